@@ -44,6 +44,7 @@ struct Client {
 using drav::isBlank;
 using drav::padTo;
 using drav::trimBoth;
+using drav::trimRight;
 
 // The fields of CLIENTI as the card edits them (CODICE is read, never
 // written back).
