@@ -1,0 +1,115 @@
+// Sections: card rules; save; delete; texts.
+#include "clients/CourierRules.h"
+
+#include "clients/SaveGuards.h"
+#include "data/access/KeySearch.h"
+#include "data/access/ScopedTable.h"
+#include "data/access/TableAccess.h"
+#include "util/Cp1252.h"
+#include "util/Error.h"
+#include "util/Messages.h"
+#include "util/Validate.h"
+
+namespace drav::clients {
+
+// ---- Card rules ----------------------------------------------------------------
+
+bool courierNameValid(const Courier& c) {
+    return !isBlank(c.nominativo);
+}
+
+bool courierCodeValid(const Courier& c) {
+    return !isBlank(c.sigla);
+}
+
+bool courierVatValid(const Courier& c) {
+    return isBlank(c.partiva) || isIva(c.partiva);
+}
+
+bool courierFiscalValid(const Courier& c) {
+    return isBlank(c.codfisc) || isCod(c.codfisc);
+}
+
+// ---- Save ----------------------------------------------------------------------
+
+std::string courierCode(std::string_view typed) {
+    return data::keyCapitals(padTo(typed, 4));
+}
+
+namespace {
+
+// Whether a live courier, the one edited included, has the code: tag SIGLE
+// looked up over the code's 4 characters. The controlling order comes back.
+bool codeTaken(data::Table& t, const std::string& sigla) {
+    const int was = t.orderNumber();
+    t.setOrder(t.findOrder("SIGLE"));
+    const bool found = t.seek(Value(sigla));
+    t.setOrder(was);
+    return found;
+}
+
+}  // namespace
+
+SaveOutcome saveCourier(data::Table& t, const Courier& typed, std::optional<uint32_t> editing) {
+    Courier card = typed;
+    card.sigla = courierCode(typed.sigla);
+    if (data::isFull(folderOf(t.path()))) {
+        if (editing) t.goTo(*editing);
+        return SaveOutcome::DiskFull;
+    }
+    SlotSelection selected(t.slot());
+    data::dbLock(t, false);
+    LockRelease release(t);
+
+    bool check = true;
+    if (editing) {
+        t.goTo(*editing);
+        // A courier deleted meanwhile comes back with the save; his code may
+        // have been given to another courier since.
+        check = t.deleted() || t.text("SIGLA") != card.sigla;
+    }
+    if (check && codeTaken(t, card.sigla)) {
+        if (editing) t.goTo(*editing);
+        t.unlock();
+        msgInfo(QStringLiteral("Pony già presente."));
+        return SaveOutcome::Duplicate;
+    }
+    if (editing) {
+        t.goTo(*editing);
+        data::dbLock(t, true);
+        t.recall();
+    } else {
+        data::dbApp();
+    }
+    writeCourier(t, card);
+    t.commit();
+    return SaveOutcome::Saved;
+}
+
+// ---- Delete --------------------------------------------------------------------
+
+bool deleteCourier(data::Table& pony) {
+    if (pony.eof()) return false;
+    const std::string sigla = courierCode(pony.text("SIGLA"));
+    SlotSelection selected(pony.slot());
+    // A courier without a code has no advances of his own: a scope on blanks
+    // would take the advances booked to no courier with it.
+    if (!isBlank(sigla)) {
+        try {
+            data::ScopedTable acconti("ACCONTI", data::getNewAlias());
+            data::ordAdd("ACCONTI");
+            data::dbSetScope(Value(sigla), Value(sigla));
+            for (acconti->goTop(); !acconti->eof();) data::dbDel(false);
+        } catch (const Abandoned&) {
+            // The handler has told the user; the courier stays with whatever
+            // advances are left.
+            data::select(pony.slot());
+            return false;
+        }
+    }
+    data::select(pony.slot());
+    data::dbDel(true);
+    return true;
+}
+
+}  // namespace drav::clients

@@ -1,0 +1,92 @@
+// Sections: card rules; save; texts.
+#include "clients/RecipientRules.h"
+
+#include "clients/SaveGuards.h"
+#include "data/access/KeySearch.h"
+#include "data/access/TableAccess.h"
+#include "util/Cp1252.h"
+#include "util/Messages.h"
+
+namespace drav::clients {
+
+// ---- Card rules ----------------------------------------------------------------
+
+bool recipientNameValid(const Recipient& r) {
+    return !isBlank(r.cliente);
+}
+
+// ---- Save ----------------------------------------------------------------------
+
+namespace {
+
+// Whether a live recipient, the one edited included, has the name in any
+// letter case: tag DESTINAT looked up over the name's whole width. The
+// controlling order (a search view, say) comes back.
+bool nameTaken(data::Table& t, const std::string& cliente) {
+    const int was = t.orderNumber();
+    t.setOrder(t.findOrder("DESTINAT"));
+    const bool found = t.seek(Value(data::keyCapitals(padTo(cliente, 35))));
+    t.setOrder(was);
+    return found;
+}
+
+}  // namespace
+
+SaveOutcome saveRecipient(data::Table& t, const Recipient& card, std::optional<uint32_t> editing) {
+    if (data::isFull(folderOf(t.path()))) {
+        if (editing) t.goTo(*editing);
+        return SaveOutcome::DiskFull;
+    }
+    SlotSelection selected(t.slot());
+    data::dbLock(t, false);
+    LockRelease release(t);
+
+    bool check = true;
+    if (editing) {
+        t.goTo(*editing);
+        // A recipient deleted meanwhile comes back with the save; its name
+        // may have been filed again since.
+        check = t.deleted() || t.text("CLIENTE") != card.cliente;
+    }
+    if (check && nameTaken(t, card.cliente)) {
+        if (editing) t.goTo(*editing);
+        t.unlock();
+        msgInfo(QStringLiteral("Destinatario già presente."));
+        return SaveOutcome::Duplicate;
+    }
+    if (editing) {
+        t.goTo(*editing);
+        data::dbLock(t, true);
+        t.recall();
+    } else {
+        data::dbApp();
+    }
+    writeRecipient(t, card);
+    t.commit();
+    return SaveOutcome::Saved;
+}
+
+// ---- Texts ---------------------------------------------------------------------
+
+std::vector<GridLine> recipientCardLines(const Recipient& r, Date today) {
+    auto value = [](const std::string& field) { return fromCp1252(trimRight(field)); };
+    constexpr double kValueColumn = 20;
+    std::vector<GridLine> lines;
+    auto labelled = [&](const char* label, const std::string& v) {
+        lines.push_back({QString::fromUtf8(label), kValueColumn, value(v)});
+    };
+    lines.push_back({QStringLiteral("STAMPA SCHEDA DESTINATARIO"), 37,
+                     QString::fromLatin1(today.toText(DateFormat::TwoDigitYear))});
+    lines.push_back({});
+    lines.push_back({});
+    labelled("IDENTIFICATIVO:", r.cliente);
+    lines.push_back({});
+    labelled("INDIRIZZO:", r.indirizzo);
+    labelled("CITTA':", r.citta);
+    labelled("C.A.P.:", r.cap);
+    labelled("TELEFONO:", r.telefono);
+    labelled("ATTIVITA':", r.attivita);
+    return lines;
+}
+
+}  // namespace drav::clients
