@@ -66,6 +66,49 @@ SaveOutcome saveRecipient(data::Table& t, const Recipient& card, std::optional<u
     return SaveOutcome::Saved;
 }
 
+// ---- Search --------------------------------------------------------------------
+
+std::optional<data::ViewCondition> recipientSearchCondition(const RecipientSearch& in) {
+    struct Term {
+        const char* field;
+        bool equals;        // else: contained in the field's capitals
+        std::string value;  // capitals; trimmed (contained) or padded (equals)
+    };
+    std::vector<Term> terms;
+    auto contains = [&](const char* field, const std::string& typed) {
+        const std::string v = trimBoth(typed);
+        if (!v.empty()) terms.push_back({field, false, data::keyCapitals(v)});
+    };
+    auto equals = [&](const char* field, const std::string& typed, size_t width) {
+        if (!isBlank(typed)) terms.push_back({field, true, data::keyCapitals(padTo(typed, width))});
+    };
+    contains("CLIENTE", in.cliente);
+    contains("INDIRIZZO", in.indirizzo);
+    contains("CITTA", in.citta);
+    equals("CAP", in.cap, 5);
+    contains("TELEFONO", in.telefono);
+    equals("ATTIVITA", in.attivita, 20);
+    if (terms.empty()) return std::nullopt;
+    return data::ViewCondition([terms = std::move(terms)](const data::RecordContext& r) {
+        for (const Term& t : terms) {
+            const Value v = r.fieldValue(r.fieldIndex(t.field));
+            if (!isText(v)) return false;
+            const std::string& text = std::get<std::string>(v);
+            if (t.equals ? text != t.value
+                         : data::keyCapitals(text).find(t.value) == std::string::npos)
+                return false;
+        }
+        return true;
+    });
+}
+
+bool applyRecipientSearch(const RecipientSearch& input) {
+    std::optional<data::ViewCondition> condition = recipientSearchCondition(input);
+    if (!condition) return false;
+    data::dbSetView(*condition);
+    return true;
+}
+
 // ---- Texts ---------------------------------------------------------------------
 
 std::vector<GridLine> recipientCardLines(const Recipient& r, Date today) {

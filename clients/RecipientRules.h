@@ -11,10 +11,13 @@
 #include "clients/ClientRules.h"
 #include "clients/Recipient.h"
 #include "data/access/Table.h"
+#include "data/access/ViewCondition.h"
 #include "util/Date.h"
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace drav::clients {
 
@@ -33,6 +36,29 @@ bool recipientNameValid(const Recipient& r);  // 101: a name
 // table stands on the saved record (on the edited one after a refusal).
 SaveOutcome saveRecipient(data::Table& destinat, const Recipient& card,
                           std::optional<uint32_t> editing);
+
+// ---- Search ------------------------------------------------------------------
+
+// What the search form holds, as typed (table bytes, padded to the inputs'
+// widths).
+struct RecipientSearch {
+    std::string cliente = std::string(35, ' ');
+    std::string indirizzo = std::string(35, ' ');
+    std::string citta = std::string(35, ' ');
+    std::string cap = std::string(5, ' ');
+    std::string telefono = std::string(13, ' ');
+    std::string attivita = std::string(20, ' ');
+};
+
+// The condition of the inputs joined with AND; nothing when every input is
+// blank. Typed values are turned to capitals and matched literally: name,
+// address, town and telephone by containment in the field turned to
+// capitals, CAP and activity by equality over the field's whole width.
+std::optional<data::ViewCondition> recipientSearchCondition(const RecipientSearch& input);
+// Narrows the current table (DESTINAT) to the recipients meeting the inputs,
+// replacing any earlier search, and goes to the first of them. All inputs
+// blank: nothing changes and the result is false.
+bool applyRecipientSearch(const RecipientSearch& input);
 
 // ---- Texts -------------------------------------------------------------------
 

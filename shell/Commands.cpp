@@ -5,6 +5,7 @@
 
 #include "clients/Activities.h"
 #include "clients/Clients.h"
+#include "clients/Recipients.h"
 #include "data/backup/Manutenzione.h"
 #include "print/PrinterSettings.h"
 #include "shell/BackupDialogs.h"
@@ -34,6 +35,10 @@ void clienti(QWidget*) {
     clients::clienti();
 }
 
+void destinatari(QWidget*) {
+    clients::destinatari();
+}
+
 void attivita(QWidget*) {
     clients::attivita();
 }
@@ -51,7 +56,7 @@ struct Row {
 std::array<Row, 13>& table() {
     static std::array<Row, 13> rows{{
         {Command::Clienti, "CLIENTI", clienti},
-        {Command::Destinatari, "DESTINATARI", notAvailable},
+        {Command::Destinatari, "DESTINATARI", destinatari},
         {Command::Pony, "PONY", notAvailable},
         {Command::Corse, "CORSE", notAvailable},
         {Command::Fatture, "FATTURE", notAvailable},
