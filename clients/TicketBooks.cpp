@@ -1,0 +1,83 @@
+// Sections: card; print; screen.
+#include "clients/TicketBooks.h"
+
+#include "clients/CardLoop.h"
+#include "clients/Client.h"
+#include "clients/ListPrint.h"
+#include "clients/ListScreen.h"
+#include "clients/RegisterTemplates.h"
+#include "clients/TicketBookRules.h"
+#include "data/access/ScopedTable.h"
+#include "data/access/Slots.h"
+#include "data/access/TableAccess.h"
+#include "ui/FormHelpers.h"
+#include "ui/TButton.h"
+#include "ui/TCheckBox.h"
+#include "ui/TDialog.h"
+#include "ui/TGet.h"
+#include "ui/TWBrowse.h"
+#include "util/Error.h"
+#include "util/Messages.h"
+#include "util/NumFormat.h"
+
+namespace drav::clients {
+
+// ---- Card ----------------------------------------------------------------------
+
+int ticketBookCard(TicketBook& b, bool adding, bool reopened) {
+    registerRegisterTemplates();
+    ui::TDialog form(adding ? QStringLiteral("Aggiungi") : QStringLiteral("Modifica"),
+                     QStringLiteral("ABBONAMENTO"));
+    auto changed = [&form] { form.lModify = true; };
+    new ui::TGet(101, ui::bindVar(b.data), form,
+                 {.valid = [&b] { return bookDateValid(b); }, .change = changed});
+    ui::Action followSize;
+    if (adding) {
+        // A new book starts full.
+        followSize = [&form, &b] {
+            b.residui = b.tagliandi;
+            ui::refreshAll(form);
+        };
+    }
+    new ui::TGet(102, ui::bindVar(b.tagliandi), form,
+                 {.mask = "999",
+                  .valid = [&b] { return bookSizeValid(b); },
+                  .change = changed,
+                  .lostFocus = followSize});
+    new ui::TGet(
+        103, ui::bindVar(b.dalnum), form,
+        {.mask = "@!", .valid = [&b] { return bookFirstSerialValid(b); }, .change = changed});
+    new ui::TGet(
+        104, ui::bindVar(b.alnum), form,
+        {.mask = "@!", .valid = [&b] { return bookLastSerialValid(b); }, .change = changed});
+    new ui::TGet(105, ui::bindVar(b.residui), form,
+                 {.mask = "999", .valid = [&b] { return bookLeftValid(b); }, .change = changed});
+    new ui::TCheckBox(106, ui::bindVar(b.omaggio), form, {.change = changed});
+    ui::TButton::confirm(form);
+    ui::TButton::cancel(form);
+    const int result = form.activate({.valid = [&form] { return ui::valid(form, true); },
+                                      .init = [&form, reopened] { form.lModify = reopened; }});
+    return result == 1 ? 1 : 0;
+}
+
+// ---- Print ---------------------------------------------------------------------
+
+namespace {
+
+void stampa(data::Table& t, std::string_view cliente) {
+    const int omaggio = t.needField("OMAGGIO");
+    auto gift = [&t, omaggio] { return Value(std::string(t.logical(omaggio) ? "OMAGGIO" : "")); };
+    printListed(t, ticketBooksDocument(cliente), ticketBooksHead(cliente), 10,
+                {
+                    {QStringLiteral("DATA"), {field(t, "DATA")}, 8},
+                    {QStringLiteral("TG"), {field(t, "TAGLIANDI")}, 3},
+                    {QStringLiteral("DAL N."), {field(t, "DALNUM")}, 8},
+                    {QStringLiteral("AL N."), {field(t, "ALNUM")}, 8},
+                    {QStringLiteral("RS"), {field(t, "RESIDUI")}, 3},
+                    {QString(), {gift}, 25},
+                });
+}
+
+}  // namespace
+
+}  // namespace drav::clients
