@@ -8,6 +8,7 @@
 #include "util/Cp1252.h"
 #include "util/Error.h"
 #include "util/Messages.h"
+#include "util/NumFormat.h"
 #include "util/Validate.h"
 
 namespace drav::clients {
@@ -110,6 +111,35 @@ bool deleteCourier(data::Table& pony) {
     data::select(pony.slot());
     data::dbDel(true);
     return true;
+}
+
+// ---- Texts ---------------------------------------------------------------------
+
+CourierCardLines courierCardLines(const Courier& c, Date today) {
+    auto value = [](const std::string& field) { return fromCp1252(trimRight(field)); };
+    constexpr double kValueColumn = 20;
+    CourierCardLines out;
+    out.head = {{QStringLiteral("STAMPA SCHEDA PONY"), 37,
+                 QString::fromLatin1(today.toText(DateFormat::TwoDigitYear))},
+                {},
+                {}};
+    out.name = {QStringLiteral("NOMINATIVO:"), kValueColumn, value(c.nominativo)};
+    out.codeText = QStringLiteral("SIGLA: ") + value(c.sigla);
+    auto labelled = [&](const char* label, const QString& v) {
+        out.body.push_back({QString::fromUtf8(label), kValueColumn, v});
+    };
+    out.body.push_back({});
+    labelled("INDIRIZZO:", value(c.indirizzo));
+    labelled("CITTA':", value(c.citta));
+    labelled("C.A.P.:", value(c.cap));
+    labelled("TELEFONO:", value(c.telefono));
+    labelled("CELLULARE:", value(c.cellulare));
+    labelled("PARTITA IVA:", value(c.partiva));
+    labelled("CODICE FISCALE:", value(c.codfisc));
+    labelled("DOCUMENTO:", value(c.documento));
+    if (c.costopony != 0)
+        labelled("COSTO CORSA:", QString::fromLatin1(trimBoth(enstr(c.costopony))));
+    return out;
 }
 
 }  // namespace drav::clients

@@ -17,6 +17,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace drav::clients {
 
@@ -49,5 +51,17 @@ bool deleteCourier(data::Table& pony);
 
 // The code as it is stored: capitals, padded to its 4 characters.
 std::string courierCode(std::string_view typed);
+
+// The printed card: labels at the margin with values at column 20. The
+// head is the title with the date and two empty lines; the name's line
+// also carries "SIGLA:" and the code at column 40 (courierCodeText); the
+// body follows it, with "COSTO CORSA:" only when the courier has a rate.
+struct CourierCardLines {
+    std::vector<GridLine> head;
+    GridLine name;
+    QString codeText;  // at column 40 of the name's line
+    std::vector<GridLine> body;
+};
+CourierCardLines courierCardLines(const Courier& c, Date today);
 
 }  // namespace drav::clients

@@ -3,12 +3,22 @@
 
 #include "clients/CardLoop.h"
 #include "clients/Client.h"
+#include "clients/CourierMoney.h"
 #include "clients/CourierRules.h"
+#include "clients/ListScreen.h"
 #include "clients/RegisterTemplates.h"
+#include "data/access/ScopedTable.h"
+#include "data/access/TableAccess.h"
+#include "print/PageGrid.h"
+#include "print/TFont.h"
+#include "print/TPrinter.h"
 #include "ui/FormHelpers.h"
 #include "ui/TButton.h"
 #include "ui/TDialog.h"
 #include "ui/TGet.h"
+#include "ui/TWBrowse.h"
+#include "util/Error.h"
+#include "util/Messages.h"
 
 namespace drav::clients {
 
@@ -54,6 +64,90 @@ int courierCard(Courier& c, bool adding, bool reopened) {
                                       .init = [&form, reopened] { form.lModify = reopened; }});
     if (result != 1) return 0;
     return confirmedBy == 3 ? 3 : 1;
+}
+
+// ---- Print ---------------------------------------------------------------------
+
+void stampaPony(const Courier& c) {
+    const CourierCardLines lines = courierCardLines(c, Date::today());
+    print::TPrinter printer(QStringLiteral("Stampa scheda pony"), true);
+    print::TFont font(printer, QStringLiteral("Arial"), 10);
+    printer.startPage();
+    printGridLines(lines.head, printer, font, font);
+    printGridLines({lines.name}, printer, font, font);
+    print::printTxt({lines.codeText}, 40, printer, font);
+    printGridLines(lines.body, printer, font, font);
+    printer.endPage();
+    printer.endPrint();
+}
+
+// ---- Screen --------------------------------------------------------------------
+
+namespace {
+
+bool scheda(data::Table& t, bool adding) {
+    if (!adding && t.eof()) return false;
+    Courier values = adding ? newCourier() : readCourier(t);
+    std::optional<uint32_t> editing;
+    if (!adding) editing = t.recno();
+    const int confirmedBy = cardLoop<Courier>(
+        values, [adding](Courier& v, bool reopened) { return courierCard(v, adding, reopened); },
+        [&](const Courier& v) { return saveCourier(t, v, editing) == SaveOutcome::Saved; });
+    if (confirmedBy == 3) stampaPony(readCourier(t));
+    return confirmedBy != 0;
+}
+
+void elimina(data::Table& t) {
+    if (t.eof()) return;
+    if (!msgAsk(QStringLiteral("Confermi la cancellazione?"), 2)) return;
+    deleteCourier(t);
+}
+
+// The code of the current courier; empty with no courier listed.
+std::string currentCode(data::Table& t) {
+    return t.eof() ? std::string() : trimRight(t.text("SIGLA"));
+}
+
+void run() {
+    registerRegisterTemplates();
+    data::ScopedTable ponyTable("PONY");
+    data::ordAdd("PONY");
+    data::ordAdd("SIGLE");
+    data::ordSetFocus("PONY");
+    data::Table& t = *ponyTable;
+    t.goTop();
+    const int nominativo = t.needField("NOMINATIVO"), sigla = t.needField("SIGLA");
+    ListScreen screen(QStringLiteral("PONYS"), QString(), t,
+                      {QStringLiteral("PONY"), [&t, nominativo] { return t.get(nominativo); }});
+    ui::TWBrowse& list = screen.list();
+    list.bLine = [&t, nominativo, sigla] {
+        return std::vector<Value>{t.get(nominativo), t.get(sigla)};
+    };
+    list.aHeaders = {QStringLiteral("PONY"), QStringLiteral("SIGLA")};
+    list.aColSizes = {400, 0};
+    using E = ListScreen::Enabling;
+    screen.button(201, [&] { screen.close(); });
+    screen.button(202, [&] { scheda(t, true); });
+    screen.button(
+        203, [&] { scheda(t, false); }, E::NeedsRecord);
+    screen.button(
+        204, [&] { elimina(t); }, E::NeedsRecord);
+    screen.button(205, [&] { acconti(currentCode(t)); });
+    screen.button(
+        206, [&] { pagamenti(currentCode(t)); }, E::NeedsRecord);
+    screen.onOpen([&] { scheda(t, false); });
+    screen.run();
+}
+
+}  // namespace
+
+void pony() {
+    try {
+        run();
+    } catch (const Abandoned&) {
+        // The handler has told the user; the table is closed and the
+        // caller's slot selected again by the screen's owners.
+    }
 }
 
 }  // namespace drav::clients

@@ -5,6 +5,7 @@
 
 #include "clients/Activities.h"
 #include "clients/Clients.h"
+#include "clients/Couriers.h"
 #include "clients/Recipients.h"
 #include "data/backup/Manutenzione.h"
 #include "print/PrinterSettings.h"
@@ -39,6 +40,10 @@ void destinatari(QWidget*) {
     clients::destinatari();
 }
 
+void pony(QWidget*) {
+    clients::pony();
+}
+
 void attivita(QWidget*) {
     clients::attivita();
 }
@@ -57,7 +62,7 @@ std::array<Row, 13>& table() {
     static std::array<Row, 13> rows{{
         {Command::Clienti, "CLIENTI", clienti},
         {Command::Destinatari, "DESTINATARI", destinatari},
-        {Command::Pony, "PONY", notAvailable},
+        {Command::Pony, "PONY", pony},
         {Command::Corse, "CORSE", notAvailable},
         {Command::Fatture, "FATTURE", notAvailable},
         {Command::Attivita, "ATTIVITA", attivita},

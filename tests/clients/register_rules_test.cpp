@@ -221,6 +221,32 @@ TEST_F(RegisterRules, CourierCardRules) {
     }
 }
 
+TEST_F(RegisterRules, CourierCardLines) {
+    Courier c = courier("Mario Rossi", "MRSS");
+    c.citta = padTo("MILANO", 35);
+    c.documento = padTo("C.I. AB123", 30);
+    const CourierCardLines lines = courierCardLines(c, Date::fromYmd(2026, 5, 4));
+    EXPECT_EQ(lines.head.size(), 3u);
+    EXPECT_EQ(lines.head[0],
+              (GridLine{QStringLiteral("STAMPA SCHEDA PONY"), 37, QStringLiteral("04/05/26")}));
+    EXPECT_EQ(lines.name,
+              (GridLine{QStringLiteral("NOMINATIVO:"), 20, QStringLiteral("Mario Rossi")}));
+    EXPECT_EQ(lines.codeText, QStringLiteral("SIGLA: MRSS"));
+    QStringList labels;
+    for (const GridLine& l : lines.body) labels << l.text;
+    EXPECT_EQ(labels, (QStringList{"", "INDIRIZZO:", "CITTA':", "C.A.P.:", "TELEFONO:",
+                                   "CELLULARE:", "PARTITA IVA:", "CODICE FISCALE:", "DOCUMENTO:"}));
+    EXPECT_EQ(lines.body[2].value, QStringLiteral("MILANO"));
+    EXPECT_EQ(lines.body[8].value, QStringLiteral("C.I. AB123"));
+
+    // A rate of his own adds its line, in euro without leading blanks.
+    c.costopony = 2.5;
+    const CourierCardLines rated = courierCardLines(c, Date::fromYmd(2026, 5, 4));
+    ASSERT_EQ(rated.body.size(), lines.body.size() + 1);
+    EXPECT_EQ(rated.body.back(),
+              (GridLine{QStringLiteral("COSTO CORSA:"), 20, QStringLiteral("2,50")}));
+}
+
 // His advances go with a courier, to the last one; those of a code that
 // begins with his, or of no courier, stay.
 TEST_F(RegisterRules, DeletingACourierDeletesHisAdvances) {
