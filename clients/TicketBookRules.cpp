@@ -7,6 +7,7 @@
 #include "data/access/Slots.h"
 #include "data/access/TableAccess.h"
 #include "util/Cp1252.h"
+#include "util/NumFormat.h"
 
 namespace drav::clients {
 
@@ -74,6 +75,21 @@ void toggleGift(data::Table& t) {
 }
 
 // ---- Texts ---------------------------------------------------------------------
+
+std::vector<std::string> ticketBookCells(const TicketBook& b) {
+    return {b.data.isEmpty() ? std::string(8, ' ') : b.data.toText(DateFormat::TwoDigitYear),
+            nstr(b.tagliandi), b.dalnum, b.alnum, nstr(b.residui)};
+}
+
+QStringList ticketBookHeaders() {
+    return {QStringLiteral("DATA"),
+            QStringLiteral(" TG"),
+            QStringLiteral("DAL N."),
+            QStringLiteral("AL N."),
+            QStringLiteral(" RS"),
+            QStringLiteral(" O"),
+            QString()};
+}
 
 QString ticketBooksTitle(std::string_view cliente) {
     return QStringLiteral("Abbonamenti di ") + fromCp1252(trimBoth(cliente));

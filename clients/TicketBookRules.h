@@ -12,10 +12,13 @@
 #include "data/access/Table.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace drav::clients {
 
@@ -51,6 +54,13 @@ BookSave saveTicketBook(data::Table& abbonam, const TicketBook& card, std::strin
 void toggleGift(data::Table& abbonam);
 
 // ---- Texts -------------------------------------------------------------------
+
+// The texts of the list's first five columns: the date as dd/mm/yy (8
+// blanks when there is none), the size, the two serial numbers and the
+// tickets left, the counts as NSTR.
+std::vector<std::string> ticketBookCells(const TicketBook& book);
+// The list's headers, the gift column's " O" included, and its filler.
+QStringList ticketBookHeaders();
 
 // "Abbonamenti di " and the client's identifier without blanks around it.
 QString ticketBooksTitle(std::string_view cliente);

@@ -152,6 +152,23 @@ TEST_F(TicketBookRules, SameDayBooksAndRestoredBooks) {
     EXPECT_EQ(t.keyCount(), 2u);
 }
 
+TEST_F(TicketBookRules, ListCells) {
+    TicketBook b = book(120, 7);
+    b.dalnum = "A001  ";
+    b.alnum = "A120  ";
+    const std::vector<std::string> cells = ticketBookCells(b);
+    ASSERT_EQ(cells.size(), 5u);
+    EXPECT_EQ(cells[0], "04/05/26");
+    EXPECT_EQ(trimBoth(cells[1]), "120");
+    EXPECT_EQ(cells[2], "A001  ");
+    EXPECT_EQ(cells[3], "A120  ");
+    EXPECT_EQ(trimBoth(cells[4]), "7");
+    b.data = Date();
+    b.residui = 0;
+    EXPECT_EQ(ticketBookCells(b)[0], "        ");
+    EXPECT_EQ(trimBoth(ticketBookCells(b)[4]), "0");
+}
+
 TEST_F(TicketBookRules, Texts) {
     EXPECT_EQ(ticketBooksTitle(cp("  Caffè Rossi                       ")),
               QStringLiteral("Abbonamenti di Caffè Rossi"));
