@@ -78,6 +78,80 @@ void stampa(data::Table& t, std::string_view cliente) {
                 });
 }
 
+// ---- Screen --------------------------------------------------------------------
+
+constexpr int kGiftColumn = 6;
+
+bool scheda(data::Table& t, std::string_view codice, bool adding) {
+    if (!adding && t.eof()) return false;
+    TicketBook values = adding ? newTicketBook(Date::today()) : readTicketBook(t);
+    std::optional<uint32_t> editing;
+    if (!adding) editing = t.recno();
+    return cardLoop<TicketBook>(
+               values,
+               [adding](TicketBook& v, bool reopened) {
+                   return ticketBookCard(v, adding, reopened);
+               },
+               [&](const TicketBook& v) {
+                   return saveTicketBook(t, v, codice, editing) == BookSave::Saved;
+               }) != 0;
+}
+
+void run(data::Table& clienti) {
+    if (clienti.eof()) return;
+    const std::string codice = clienti.text("CODICE");
+    const std::string cliente = clienti.text("CLIENTE");
+    registerRegisterTemplates();
+    data::ScopedTable abbonam("ABBONAM");
+    data::ordAdd("ABBONAM");
+    data::Table& t = *abbonam;
+    data::dbSetScope(Value(codice), Value(codice));
+    t.goTop();
+
+    ListScreen screen(QStringLiteral("ABBONAMENTI"), QString(), t,
+                      {QStringLiteral("DATA"), [] { return Value(); }});
+    ui::TWBrowse& list = screen.list();
+    const int tick = list.addBitmap(QStringLiteral("SELECT"));
+    const int box = list.addBitmap(QStringLiteral("NOSELECT"));
+    list.bLine = [&t, tick, box] {
+        const TicketBook b = readTicketBook(t);
+        std::vector<Value> cells;
+        for (std::string& text : ticketBookCells(b)) cells.emplace_back(std::move(text));
+        cells.emplace_back(double(b.omaggio ? tick : box));
+        cells.emplace_back(std::string());
+        return cells;
+    };
+    list.aHeaders = ticketBookHeaders();
+    list.aColSizes = {55, 25, 61, 61, 25, 16, 0};
+    list.aJustify = {ui::Justify::Left,  ui::Justify::Right, ui::Justify::Left, ui::Justify::Left,
+                     ui::Justify::Right, ui::Justify::Left,  ui::Justify::Left};
+    list.bKeyChar = {};
+    screen.form().setWindowTitle(ticketBooksTitle(cliente));
+
+    using E = ListScreen::Enabling;
+    screen.button(201, [&] { screen.close(); });
+    screen.button(202, [&] { scheda(t, codice, true); });
+    screen.button(
+        203, [&] { scheda(t, codice, false); }, E::NeedsRecord);
+    screen.button(
+        204, [] { data::delRec(); }, E::NeedsRecord);
+    screen.button(
+        205, [&] { stampa(t, cliente); }, E::NeedsRecord);
+    screen.onOpen([&] { scheda(t, codice, false); });
+    screen.run();
+}
+
 }  // namespace
+
+void abbonamenti(data::Table& clienti) {
+    const int slot = data::currentSlot();
+    try {
+        run(clienti);
+    } catch (const Abandoned&) {
+        // The handler has told the user; this screen ends, the clients
+        // screen goes on.
+    }
+    data::select(slot);
+}
 
 }  // namespace drav::clients
