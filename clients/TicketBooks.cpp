@@ -125,8 +125,28 @@ void run(data::Table& clienti) {
     list.aColSizes = {55, 25, 61, 61, 25, 16, 0};
     list.aJustify = {ui::Justify::Left,  ui::Justify::Right, ui::Justify::Left, ui::Justify::Left,
                      ui::Justify::Right, ui::Justify::Left,  ui::Justify::Left};
-    list.bKeyChar = {};
     screen.form().setWindowTitle(ticketBooksTitle(cliente));
+
+    // A click on the gift column, or the space bar, flips the flag of the
+    // book; an error given up by the handler ends the screen.
+    bool abandoned = false;
+    auto flipGift = [&] {
+        if (t.eof()) return;
+        try {
+            toggleGift(t);
+        } catch (const Abandoned&) {
+            abandoned = true;
+            screen.close();
+            return;
+        }
+        list.refresh();
+    };
+    list.bLClicked = [flipGift](ui::TWBrowse&, int, int, int, int, int col) {
+        if (col == kGiftColumn) flipGift();
+    };
+    list.bKeyChar = [flipGift](int key, ui::TWBrowse&) {
+        if (key == ' ') flipGift();
+    };
 
     using E = ListScreen::Enabling;
     screen.button(201, [&] { screen.close(); });
@@ -138,7 +158,13 @@ void run(data::Table& clienti) {
     screen.button(
         205, [&] { stampa(t, cliente); }, E::NeedsRecord);
     screen.onOpen([&] { scheda(t, codice, false); });
+    // A double click on the gift column only flips it (its first click did).
+    list.bLDblClick = [open = list.bLDblClick](int rowPx, int colPx, int flags, ui::TWBrowse& b) {
+        if (colPx != 0 && b.nAtCol(colPx) == kGiftColumn) return;
+        open(rowPx, colPx, flags, b);
+    };
     screen.run();
+    if (abandoned) throw Abandoned("ticket books closed by an error");
 }
 
 }  // namespace
