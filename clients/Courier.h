@@ -2,6 +2,7 @@
 // texts as table bytes padded to their field's width.
 #pragma once
 
+#include "data/access/RecordFields.h"
 #include "data/access/Table.h"
 
 #include <string>
@@ -23,6 +24,8 @@ struct Courier {
 
     bool operator==(const Courier&) const = default;
 };
+
+const data::RecordFields<Courier>& courierFields();
 
 // A new card: every text blank to its width, no rate.
 Courier newCourier();

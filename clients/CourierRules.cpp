@@ -1,9 +1,12 @@
 // Sections: card rules; save; delete; texts.
 #include "clients/CourierRules.h"
 
-#include "clients/SaveGuards.h"
+#include "clients/DiskCheck.h"
 #include "data/access/KeySearch.h"
+#include "data/access/KeyedAccess.h"
+#include "data/access/LockRelease.h"
 #include "data/access/ScopedTable.h"
+#include "data/access/SlotSelection.h"
 #include "data/access/TableAccess.h"
 #include "util/Cp1252.h"
 #include "util/Error.h"
@@ -42,11 +45,7 @@ namespace {
 // Whether a live courier, the one edited included, has the code: tag SIGLE
 // looked up over the code's 4 characters. The controlling order comes back.
 bool codeTaken(data::Table& t, const std::string& sigla) {
-    const int was = t.orderNumber();
-    t.setOrder(t.findOrder("SIGLE"));
-    const bool found = t.seek(Value(sigla));
-    t.setOrder(was);
-    return found;
+    return data::seekInTag(t, "SIGLE", Value(sigla));
 }
 
 }  // namespace
@@ -54,13 +53,13 @@ bool codeTaken(data::Table& t, const std::string& sigla) {
 SaveOutcome saveCourier(data::Table& t, const Courier& typed, std::optional<uint32_t> editing) {
     Courier card = typed;
     card.sigla = courierCode(typed.sigla);
-    if (data::isFull(folderOf(t.path()))) {
+    if (diskFullFor(t)) {
         if (editing) t.goTo(*editing);
         return SaveOutcome::DiskFull;
     }
-    SlotSelection selected(t.slot());
+    data::SlotSelection selected(t.slot());
     data::dbLock(t, false);
-    LockRelease release(t);
+    data::LockRelease release(t);
 
     bool check = true;
     if (editing) {
@@ -92,15 +91,12 @@ SaveOutcome saveCourier(data::Table& t, const Courier& typed, std::optional<uint
 bool deleteCourier(data::Table& pony) {
     if (pony.eof()) return false;
     const std::string sigla = courierCode(pony.text("SIGLA"));
-    SlotSelection selected(pony.slot());
+    data::SlotSelection selected(pony.slot());
     // A courier without a code has no advances of his own: a scope on blanks
     // would take the advances booked to no courier with it.
     if (!isBlank(sigla)) {
         try {
-            data::ScopedTable acconti("ACCONTI", data::getNewAlias());
-            data::ordAdd("ACCONTI");
-            data::dbSetScope(Value(sigla), Value(sigla));
-            for (acconti->goTop(); !acconti->eof();) data::dbDel(false);
+            data::deleteWithin("ACCONTI", "ACCONTI", Value(sigla));
         } catch (const Abandoned&) {
             // The handler has told the user; the courier stays with whatever
             // advances are left.
@@ -115,20 +111,23 @@ bool deleteCourier(data::Table& pony) {
 
 // ---- Texts ---------------------------------------------------------------------
 
-CourierCardLines courierCardLines(const Courier& c, Date today) {
+std::vector<GridLine> courierCardLines(const Courier& c, Date today) {
     auto value = [](const std::string& field) { return fromCp1252(trimRight(field)); };
     constexpr double kValueColumn = 20;
-    CourierCardLines out;
-    out.head = {{QStringLiteral("STAMPA SCHEDA PONY"), 37,
-                 QString::fromLatin1(today.toText(DateFormat::TwoDigitYear))},
-                {},
-                {}};
-    out.name = {QStringLiteral("NOMINATIVO:"), kValueColumn, value(c.nominativo)};
-    out.codeText = QStringLiteral("SIGLA: ") + value(c.sigla);
+    std::vector<GridLine> lines;
     auto labelled = [&](const char* label, const QString& v) {
-        out.body.push_back({QString::fromUtf8(label), kValueColumn, v});
+        lines.push_back({QString::fromUtf8(label), kValueColumn, v});
     };
-    out.body.push_back({});
+    lines.push_back({QStringLiteral("STAMPA SCHEDA PONY"), 37,
+                     QString::fromLatin1(today.toText(DateFormat::TwoDigitYear))});
+    lines.push_back({});
+    lines.push_back({});
+    lines.push_back({QStringLiteral("NOMINATIVO:"),
+                     kValueColumn,
+                     value(c.nominativo),
+                     false,
+                     {{40, QStringLiteral("SIGLA: ") + value(c.sigla)}}});
+    lines.push_back({});
     labelled("INDIRIZZO:", value(c.indirizzo));
     labelled("CITTA':", value(c.citta));
     labelled("C.A.P.:", value(c.cap));
@@ -139,7 +138,7 @@ CourierCardLines courierCardLines(const Courier& c, Date today) {
     labelled("DOCUMENTO:", value(c.documento));
     if (c.costopony != 0)
         labelled("COSTO CORSA:", QString::fromLatin1(trimBoth(enstr(c.costopony))));
-    return out;
+    return lines;
 }
 
 }  // namespace drav::clients

@@ -52,16 +52,9 @@ bool deleteCourier(data::Table& pony);
 // The code as it is stored: capitals, padded to its 4 characters.
 std::string courierCode(std::string_view typed);
 
-// The printed card: labels at the margin with values at column 20. The
-// head is the title with the date and two empty lines; the name's line
-// also carries "SIGLA:" and the code at column 40 (courierCodeText); the
-// body follows it, with "COSTO CORSA:" only when the courier has a rate.
-struct CourierCardLines {
-    std::vector<GridLine> head;
-    GridLine name;
-    QString codeText;  // at column 40 of the name's line
-    std::vector<GridLine> body;
-};
-CourierCardLines courierCardLines(const Courier& c, Date today);
+// The lines of the printed card: labels at the margin with values at
+// column 20, "SIGLA:" and the code at column 40 of the name's line, and
+// "COSTO CORSA:" only when the courier has a rate of his own.
+std::vector<GridLine> courierCardLines(const Courier& c, Date today);
 
 }  // namespace drav::clients

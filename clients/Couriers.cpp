@@ -1,18 +1,18 @@
 // Sections: card; print; screen.
 #include "clients/Couriers.h"
 
-#include "clients/CardLoop.h"
 #include "clients/Client.h"
 #include "clients/CourierMoney.h"
 #include "clients/CourierRules.h"
-#include "clients/ListScreen.h"
 #include "clients/RegisterTemplates.h"
 #include "data/access/ScopedTable.h"
 #include "data/access/TableAccess.h"
-#include "print/PageGrid.h"
+#include "print/GridLine.h"
 #include "print/TFont.h"
 #include "print/TPrinter.h"
+#include "ui/CardLoop.h"
 #include "ui/FormHelpers.h"
+#include "ui/ListScreen.h"
 #include "ui/TButton.h"
 #include "ui/TDialog.h"
 #include "ui/TGet.h"
@@ -69,14 +69,10 @@ int courierCard(Courier& c, bool adding, bool reopened) {
 // ---- Print ---------------------------------------------------------------------
 
 void stampaPony(const Courier& c) {
-    const CourierCardLines lines = courierCardLines(c, Date::today());
     print::TPrinter printer(QStringLiteral("Stampa scheda pony"), true);
     print::TFont font(printer, QStringLiteral("Arial"), 10);
     printer.startPage();
-    printGridLines(lines.head, printer, font, font);
-    printGridLines({lines.name}, printer, font, font);
-    print::printTxt({lines.codeText}, 40, printer, font);
-    printGridLines(lines.body, printer, font, font);
+    print::printGridLines(courierCardLines(c, Date::today()), printer, font, font);
     printer.endPage();
     printer.endPrint();
 }
@@ -90,7 +86,7 @@ bool scheda(data::Table& t, bool adding) {
     Courier values = adding ? newCourier() : readCourier(t);
     std::optional<uint32_t> editing;
     if (!adding) editing = t.recno();
-    const int confirmedBy = cardLoop<Courier>(
+    const int confirmedBy = ui::cardLoop<Courier>(
         values, [adding](Courier& v, bool reopened) { return courierCard(v, adding, reopened); },
         [&](const Courier& v) { return saveCourier(t, v, editing) == SaveOutcome::Saved; });
     if (confirmedBy == 3) stampaPony(readCourier(t));
@@ -116,22 +112,17 @@ void run() {
     data::ordSetFocus("PONY");
     data::Table& t = *ponyTable;
     t.goTop();
-    const int nominativo = t.needField("NOMINATIVO"), sigla = t.needField("SIGLA");
-    ListScreen screen(QStringLiteral("PONYS"), QString(), t,
-                      {QStringLiteral("PONY"), [&t, nominativo] { return t.get(nominativo); }});
-    ui::TWBrowse& list = screen.list();
-    list.bLine = [&t, nominativo, sigla] {
-        return std::vector<Value>{t.get(nominativo), t.get(sigla)};
-    };
-    list.aHeaders = {QStringLiteral("PONY"), QStringLiteral("SIGLA")};
-    list.aColSizes = {400, 0};
-    using E = ListScreen::Enabling;
+    ui::ListScreen screen(QStringLiteral("PONYS"), t,
+                          {{QStringLiteral("PONY"), ui::field(t, "NOMINATIVO"), 400},
+                           {QStringLiteral("SIGLA"), ui::field(t, "SIGLA")}});
+    using E = ui::ListScreen::Enabling;
     screen.button(201, [&] { screen.close(); });
     screen.button(202, [&] { scheda(t, true); });
     screen.button(
         203, [&] { scheda(t, false); }, E::NeedsRecord);
     screen.button(
         204, [&] { elimina(t); }, E::NeedsRecord);
+    // The advances work also with no courier listed, on the empty code.
     screen.button(205, [&] { acconti(currentCode(t)); });
     screen.button(
         206, [&] { pagamenti(currentCode(t)); }, E::NeedsRecord);
@@ -142,12 +133,7 @@ void run() {
 }  // namespace
 
 void pony() {
-    try {
-        run();
-    } catch (const Abandoned&) {
-        // The handler has told the user; the table is closed and the
-        // caller's slot selected again by the screen's owners.
-    }
+    ui::ListScreen::recoveryPoint(run);
 }
 
 }  // namespace drav::clients

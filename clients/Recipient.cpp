@@ -1,26 +1,26 @@
 #include "clients/Recipient.h"
 
-#include "clients/Client.h"
-
 namespace drav::clients {
 
+const data::RecordFields<Recipient>& recipientFields() {
+    using F = data::RecordFields<Recipient>::Field;
+    static const data::RecordFields<Recipient> fields(
+        "DESTINAT", {F("CLIENTE", &Recipient::cliente), F("INDIRIZZO", &Recipient::indirizzo),
+                     F("CITTA", &Recipient::citta), F("CAP", &Recipient::cap),
+                     F("TELEFONO", &Recipient::telefono), F("ATTIVITA", &Recipient::attivita)});
+    return fields;
+}
+
 Recipient newRecipient() {
-    return {padTo("", 35), padTo("", 35), padTo("", 35),
-            padTo("", 5),  padTo("", 13), padTo("", 20)};
+    return recipientFields().blank();
 }
 
 Recipient readRecipient(const data::Table& t) {
-    return {t.text("CLIENTE"), t.text("INDIRIZZO"), t.text("CITTA"),
-            t.text("CAP"),     t.text("TELEFONO"),  t.text("ATTIVITA")};
+    return recipientFields().read(t);
 }
 
 void writeRecipient(data::Table& t, const Recipient& r) {
-    t.put("CLIENTE", r.cliente);
-    t.put("INDIRIZZO", r.indirizzo);
-    t.put("CITTA", r.citta);
-    t.put("CAP", r.cap);
-    t.put("TELEFONO", r.telefono);
-    t.put("ATTIVITA", r.attivita);
+    recipientFields().write(t, r);
 }
 
 }  // namespace drav::clients

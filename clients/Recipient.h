@@ -2,6 +2,7 @@
 // record, texts as table bytes padded to their field's width.
 #pragma once
 
+#include "data/access/RecordFields.h"
 #include "data/access/Table.h"
 
 #include <string>
@@ -18,6 +19,8 @@ struct Recipient {
 
     bool operator==(const Recipient&) const = default;
 };
+
+const data::RecordFields<Recipient>& recipientFields();
 
 // A new card: every text blank to its width.
 Recipient newRecipient();

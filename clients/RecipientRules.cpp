@@ -1,8 +1,12 @@
 // Sections: card rules; save; texts.
 #include "clients/RecipientRules.h"
 
-#include "clients/SaveGuards.h"
+#include "clients/DiskCheck.h"
 #include "data/access/KeySearch.h"
+#include "data/access/KeyedAccess.h"
+#include "data/access/LockRelease.h"
+#include "data/access/SearchCondition.h"
+#include "data/access/SlotSelection.h"
 #include "data/access/TableAccess.h"
 #include "util/Cp1252.h"
 #include "util/Messages.h"
@@ -23,23 +27,20 @@ namespace {
 // letter case: tag DESTINAT looked up over the name's whole width. The
 // controlling order (a search view, say) comes back.
 bool nameTaken(data::Table& t, const std::string& cliente) {
-    const int was = t.orderNumber();
-    t.setOrder(t.findOrder("DESTINAT"));
-    const bool found = t.seek(Value(data::keyCapitals(padTo(cliente, 35))));
-    t.setOrder(was);
-    return found;
+    const size_t width = data::blankText("DESTINAT", "CLIENTE").size();
+    return data::seekInTag(t, "DESTINAT", Value(data::keyCapitals(padTo(cliente, width))));
 }
 
 }  // namespace
 
 SaveOutcome saveRecipient(data::Table& t, const Recipient& card, std::optional<uint32_t> editing) {
-    if (data::isFull(folderOf(t.path()))) {
+    if (diskFullFor(t)) {
         if (editing) t.goTo(*editing);
         return SaveOutcome::DiskFull;
     }
-    SlotSelection selected(t.slot());
+    data::SlotSelection selected(t.slot());
     data::dbLock(t, false);
-    LockRelease release(t);
+    data::LockRelease release(t);
 
     bool check = true;
     if (editing) {
@@ -69,37 +70,19 @@ SaveOutcome saveRecipient(data::Table& t, const Recipient& card, std::optional<u
 // ---- Search --------------------------------------------------------------------
 
 std::optional<data::ViewCondition> recipientSearchCondition(const RecipientSearch& in) {
-    struct Term {
-        const char* field;
-        bool equals;        // else: contained in the field's capitals
-        std::string value;  // capitals; trimmed (contained) or padded (equals)
-    };
-    std::vector<Term> terms;
-    auto contains = [&](const char* field, const std::string& typed) {
-        const std::string v = trimBoth(typed);
-        if (!v.empty()) terms.push_back({field, false, data::keyCapitals(v)});
-    };
-    auto equals = [&](const char* field, const std::string& typed, size_t width) {
-        if (!isBlank(typed)) terms.push_back({field, true, data::keyCapitals(padTo(typed, width))});
-    };
-    contains("CLIENTE", in.cliente);
-    contains("INDIRIZZO", in.indirizzo);
-    contains("CITTA", in.citta);
-    equals("CAP", in.cap, 5);
-    contains("TELEFONO", in.telefono);
-    equals("ATTIVITA", in.attivita, 20);
-    if (terms.empty()) return std::nullopt;
-    return data::ViewCondition([terms = std::move(terms)](const data::RecordContext& r) {
-        for (const Term& t : terms) {
-            const Value v = r.fieldValue(r.fieldIndex(t.field));
-            if (!isText(v)) return false;
-            const std::string& text = std::get<std::string>(v);
-            if (t.equals ? text != t.value
-                         : data::keyCapitals(text).find(t.value) == std::string::npos)
-                return false;
-        }
-        return true;
-    });
+    data::SearchCondition s;
+    s.contains({"CLIENTE"}, in.cliente);
+    s.contains({"INDIRIZZO"}, in.indirizzo);
+    s.contains({"CITTA"}, in.citta);
+    s.equals("CAP", in.cap);
+    s.contains({"TELEFONO"}, in.telefono);
+    s.equals("ATTIVITA", in.attivita);
+    return s.condition();
+}
+
+RecipientSearch newRecipientSearch() {
+    const Recipient blank = newRecipient();
+    return {blank.cliente, blank.indirizzo, blank.citta, blank.cap, blank.telefono, blank.attivita};
 }
 
 bool applyRecipientSearch(const RecipientSearch& input) {

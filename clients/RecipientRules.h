@@ -42,13 +42,10 @@ SaveOutcome saveRecipient(data::Table& destinat, const Recipient& card,
 // What the search form holds, as typed (table bytes, padded to the inputs'
 // widths).
 struct RecipientSearch {
-    std::string cliente = std::string(35, ' ');
-    std::string indirizzo = std::string(35, ' ');
-    std::string citta = std::string(35, ' ');
-    std::string cap = std::string(5, ' ');
-    std::string telefono = std::string(13, ' ');
-    std::string attivita = std::string(20, ' ');
+    std::string cliente, indirizzo, citta, cap, telefono, attivita;
 };
+// A search form's inputs, blank to the widths of their fields.
+RecipientSearch newRecipientSearch();
 
 // The condition of the inputs joined with AND; nothing when every input is
 // blank. Typed values are turned to capitals and matched literally: name,

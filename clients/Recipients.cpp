@@ -2,17 +2,18 @@
 #include "clients/Recipients.h"
 
 #include "clients/Activities.h"
-#include "clients/CardLoop.h"
-#include "clients/ListPrint.h"
-#include "clients/ListScreen.h"
 #include "clients/RecipientRules.h"
 #include "clients/RegisterTemplates.h"
 #include "data/access/ScopedTable.h"
 #include "data/access/Slots.h"
 #include "data/access/TableAccess.h"
+#include "print/GridLine.h"
+#include "print/ListPrint.h"
 #include "print/TFont.h"
 #include "print/TPrinter.h"
+#include "ui/CardLoop.h"
 #include "ui/FormHelpers.h"
+#include "ui/ListScreen.h"
 #include "ui/TButton.h"
 #include "ui/TComboBox.h"
 #include "ui/TDialog.h"
@@ -64,7 +65,7 @@ bool scheda(data::Table& t, bool adding) {
     Recipient values = adding ? newRecipient() : readRecipient(t);
     std::optional<uint32_t> editing;
     if (!adding) editing = t.recno();
-    const int confirmedBy = cardLoop<Recipient>(
+    const int confirmedBy = ui::cardLoop<Recipient>(
         values,
         [adding](Recipient& v, bool reopened) { return recipientCard(v, adding, reopened); },
         [&](const Recipient& v) { return saveRecipient(t, v, editing) == SaveOutcome::Saved; });
@@ -76,7 +77,7 @@ bool scheda(data::Table& t, bool adding) {
 
 void ricerca(data::Table& t) {
     registerRegisterTemplates();
-    RecipientSearch in;
+    RecipientSearch in = newRecipientSearch();
     ui::TDialog form(QString(), QStringLiteral("RICDEST"));
     new ui::TGet(101, ui::bindVar(in.cliente), form);
     new ui::TGet(102, ui::bindVar(in.indirizzo), form);
@@ -107,24 +108,26 @@ void ricerca(data::Table& t) {
 // ---- Prints --------------------------------------------------------------------
 
 void stampaDestinatari(data::Table& t) {
+    using print::field;
     const int telefono = t.needField("TELEFONO");
     auto phone = [&t, telefono] { return Value(t.text(telefono).substr(0, 13)); };
-    printListed(t, QStringLiteral("Stampa tabulato destinatari"),
-                QStringLiteral("STAMPA TABULATO DESTINATARI"), 8,
-                {
-                    {QStringLiteral("DESTINATARIO"), {field(t, "CLIENTE")}, 25},
-                    {QStringLiteral("INDIRIZZO"), {field(t, "INDIRIZZO")}, 25},
-                    {QStringLiteral("CITTA' E CAP"), {field(t, "CITTA"), field(t, "CAP")}, 25},
-                    {QStringLiteral("TELEFONO"), {phone}, 15},
-                    {QStringLiteral("ATTIVITA'"), {field(t, "ATTIVITA")}, 25},
-                });
+    print::printListed(
+        t, QStringLiteral("Stampa tabulato destinatari"),
+        QStringLiteral("STAMPA TABULATO DESTINATARI"), 8,
+        {
+            {QStringLiteral("DESTINATARIO"), {field(t, "CLIENTE")}, 25},
+            {QStringLiteral("INDIRIZZO"), {field(t, "INDIRIZZO")}, 25},
+            {QStringLiteral("CITTA' E CAP"), {field(t, "CITTA"), field(t, "CAP")}, 25},
+            {QStringLiteral("TELEFONO"), {phone}, 15},
+            {QStringLiteral("ATTIVITA'"), {field(t, "ATTIVITA")}, 25},
+        });
 }
 
 void stampaDestinatario(const Recipient& r) {
     print::TPrinter printer(QStringLiteral("Stampa scheda destinatario"), true);
     print::TFont font(printer, QStringLiteral("Arial"), 10);
     printer.startPage();
-    printGridLines(recipientCardLines(r, Date::today()), printer, font, font);
+    print::printGridLines(recipientCardLines(r, Date::today()), printer, font, font);
     printer.endPage();
     printer.endPrint();
 }
@@ -139,10 +142,10 @@ void run() {
     data::ordAdd("DESTINAT");
     data::Table& t = *destinat;
     t.goTop();
-    const int cliente = t.needField("CLIENTE");
-    ListScreen screen(QStringLiteral("DESTINATARI"), QStringLiteral("Destinatari"), t,
-                      {QStringLiteral("DESTINATARI"), [&t, cliente] { return t.get(cliente); }});
-    using E = ListScreen::Enabling;
+    ui::ListScreen screen(QStringLiteral("DESTINATARI"), t,
+                          {{QStringLiteral("DESTINATARI"), ui::field(t, "CLIENTE")}},
+                          {.countTitle = QStringLiteral("Destinatari")});
+    using E = ui::ListScreen::Enabling;
     screen.button(201, [&] { screen.close(); });
     screen.button(202, [&] { scheda(t, true); });
     screen.button(
@@ -159,12 +162,7 @@ void run() {
 }  // namespace
 
 void destinatari() {
-    try {
-        run();
-    } catch (const Abandoned&) {
-        // The handler has told the user; the table is closed and the
-        // caller's slot selected again by the screen's owners.
-    }
+    ui::ListScreen::recoveryPoint(run);
 }
 
 }  // namespace drav::clients

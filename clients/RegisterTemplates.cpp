@@ -3,6 +3,7 @@
 #include "clients/RegisterTemplates.h"
 
 #include "ui/FormTemplate.h"
+#include "ui/TemplateLayouts.h"
 
 #include <QRect>
 #include <QString>
@@ -12,117 +13,92 @@
 namespace drav::clients {
 namespace {
 
-using ui::kStaticId;
+using ui::RowKind;
 
-// Buttons of a list screen: a column at the right of the list, from 201.
-void listButtons(ui::TemplateBuilder& b, int x, const std::vector<const char*>& captions) {
+// The three buttons under a card or a search, from 201.
+void cardButtons(ui::TemplateBuilder& b, int x, int y, const std::vector<const char*>& captions) {
     int id = 201;
-    int y = 6;
     for (const char* caption : captions) {
-        b.button(id++, QString::fromUtf8(caption), QRect(x, y, 54, 15));
-        y += 18;
+        b.button(id++, QString::fromUtf8(caption), QRect(x, y, 50, 15));
+        x += 56;
     }
-}
-
-// The labelled inputs of a card, one per line from 101; a width of 0 is a
-// drop-down list.
-struct Input {
-    const char* label;
-    int width;
-};
-
-int labelledInputs(ui::TemplateBuilder& b, const std::vector<Input>& inputs, int labelWidth) {
-    int id = 101;
-    int y = 8;
-    const int x = 6 + labelWidth + 4;
-    for (const Input& in : inputs) {
-        b.say(kStaticId, QString::fromUtf8(in.label), QRect(6, y, labelWidth, 12));
-        if (in.width == 0)
-            b.comboBox(id, QRect(x, y, 110, 90), true);
-        else
-            b.get(id, QRect(x, y, in.width, 12));
-        ++id;
-        y += 14;
-    }
-    return y;
 }
 
 // ABBONAMENTI: the list of the client's books, buttons 201-205.
 void abbonamentiTemplate(QWidget& w) {
     ui::TemplateBuilder b(w, 262, 160, QStringLiteral("Abbonamenti"));
     b.custom(101, QRect(6, 6, 190, 148));
-    listButtons(b, 202, {"&Chiudi", "&Aggiungi", "&Modifica", "&Elimina", "&Stampa"});
+    ui::listButtons(b, 202, {"&Chiudi", "&Aggiungi", "&Modifica", "&Elimina", "&Stampa"});
 }
 
 // ABBONAMENTO: the book card.
 void abbonamentoTemplate(QWidget& w) {
     ui::TemplateBuilder b(w, 150, 124);
-    const int y = labelledInputs(
-        b, {{"Data:", 40}, {"Tagliandi:", 20}, {"Dal n.:", 34}, {"Al n.:", 34}, {"Residui:", 20}},
-        44);
+    const int y = ui::labelledRows(b,
+                                   {{"Data:", 101, 40},
+                                    {"Tagliandi:", 102, 20},
+                                    {"Dal n.:", 103, 34},
+                                    {"Al n.:", 104, 34},
+                                    {"Residui:", 105, 20}},
+                                   {.labelWidth = 44});
     b.checkBox(106, QStringLiteral("Omaggio:"), QRect(6, y, 60, 12));
-    b.button(201, QStringLiteral("&Conferma"), QRect(20, y + 20, 50, 15));
-    b.button(202, QStringLiteral("&Annulla"), QRect(78, y + 20, 50, 15));
+    cardButtons(b, 20, y + 20, {"&Conferma", "&Annulla"});
 }
 
 // DESTINATARI: the recipients list, buttons 201-206.
 void destinatariTemplate(QWidget& w) {
     ui::TemplateBuilder b(w, 270, 160, QStringLiteral("Destinatari"));
     b.custom(101, QRect(6, 6, 196, 148));
-    listButtons(b, 210, {"&Chiudi", "&Aggiungi", "&Modifica", "&Elimina", "&Ricerca", "&Stampa"});
+    ui::listButtons(b, 210,
+                    {"&Chiudi", "&Aggiungi", "&Modifica", "&Elimina", "&Ricerca", "&Stampa"});
 }
 
-const std::vector<Input> kRecipientInputs = {{"Identificativo:", 150}, {"Indirizzo:", 150},
-                                             {"Città:", 150},          {"C.A.P.:", 32},
-                                             {"Telefono:", 70},        {"Attività:", 0}};
+// The recipient's inputs, on the card and on the search.
+std::vector<ui::LabelledRow> recipientRows(const char* firstLabel) {
+    return {{firstLabel, 101, 150}, {"Indirizzo:", 102, 150},
+            {"Città:", 103, 150},   {"C.A.P.:", 104, 32},
+            {"Telefono:", 105, 70}, {"Attività:", 106, 110, RowKind::DropDownList, 90}};
+}
 
 // DESTINATARIO: the recipient card.
 void destinatarioTemplate(QWidget& w) {
     ui::TemplateBuilder b(w, 224, 122);
-    const int y = labelledInputs(b, kRecipientInputs, 52);
-    b.button(201, QStringLiteral("&Conferma"), QRect(50, y + 8, 50, 15));
-    b.button(202, QStringLiteral("&Annulla"), QRect(106, y + 8, 50, 15));
-    b.button(203, QStringLiteral("&Stampa"), QRect(162, y + 8, 50, 15));
+    const int y = ui::labelledRows(b, recipientRows("Identificativo:"), {.labelWidth = 52});
+    cardButtons(b, 50, y + 8, {"&Conferma", "&Annulla", "&Stampa"});
 }
 
 // RICDEST: the recipient search.
 void ricdestTemplate(QWidget& w) {
     ui::TemplateBuilder b(w, 224, 122, QStringLiteral("Ricerca"));
-    std::vector<Input> inputs = kRecipientInputs;
-    inputs[0].label = "Destinatario:";
-    const int y = labelledInputs(b, inputs, 52);
-    b.button(201, QStringLiteral("&Conferma"), QRect(50, y + 8, 50, 15));
-    b.button(202, QStringLiteral("&Annulla"), QRect(106, y + 8, 50, 15));
-    b.button(203, QStringLiteral("&Tutti"), QRect(162, y + 8, 50, 15));
+    const int y = ui::labelledRows(b, recipientRows("Destinatario:"), {.labelWidth = 52});
+    cardButtons(b, 50, y + 8, {"&Conferma", "&Annulla", "&Tutti"});
 }
 
 // PONYS: the couriers list, buttons 201-206.
 void ponysTemplate(QWidget& w) {
-    ui::TemplateBuilder b(w, 290, 160, QStringLiteral("Pony"));
-    b.custom(101, QRect(6, 6, 216, 148));
-    listButtons(b, 230,
-                {"&Chiudi", "&Aggiungi", "&Modifica", "&Elimina", "Acco&nti", "&Pagamenti"});
+    ui::TemplateBuilder b(w, 320, 160, QStringLiteral("Pony"));
+    b.custom(101, QRect(6, 6, 246, 148));
+    ui::listButtons(b, 260,
+                    {"&Chiudi", "&Aggiungi", "&Modifica", "&Elimina", "Acco&nti", "&Pagamenti"});
 }
 
 // PONY: the courier card.
 void ponyTemplate(QWidget& w) {
     ui::TemplateBuilder b(w, 224, 194);
-    const int y = labelledInputs(b,
-                                 {{"Nominativo:", 150},
-                                  {"Sigla:", 22},
-                                  {"Indirizzo:", 150},
-                                  {"Città:", 150},
-                                  {"C.A.P.:", 32},
-                                  {"Telefono:", 70},
-                                  {"Cellulare:", 70},
-                                  {"Partita IVA:", 70},
-                                  {"Codice fisc.:", 90},
-                                  {"Documento:", 130},
-                                  {"Costo corsa:", 30}},
-                                 52);
-    b.button(201, QStringLiteral("&Conferma"), QRect(50, y + 8, 50, 15));
-    b.button(202, QStringLiteral("&Annulla"), QRect(106, y + 8, 50, 15));
-    b.button(203, QStringLiteral("&Stampa"), QRect(162, y + 8, 50, 15));
+    const int y = ui::labelledRows(b,
+                                   {{"Nominativo:", 101, 150},
+                                    {"Sigla:", 102, 22},
+                                    {"Indirizzo:", 103, 150},
+                                    {"Città:", 104, 150},
+                                    {"C.A.P.:", 105, 32},
+                                    {"Telefono:", 106, 70},
+                                    {"Cellulare:", 107, 70},
+                                    {"Partita IVA:", 108, 70},
+                                    {"Codice fisc.:", 109, 90},
+                                    {"Documento:", 110, 130},
+                                    {"Costo corsa:", 111, 30}},
+                                   {.labelWidth = 52});
+    cardButtons(b, 50, y + 8, {"&Conferma", "&Annulla", "&Stampa"});
 }
 
 }  // namespace

@@ -1,37 +1,29 @@
 #include "clients/TicketBook.h"
 
-#include "clients/Client.h"
-
 namespace drav::clients {
 
+const data::RecordFields<TicketBook>& ticketBookFields() {
+    using F = data::RecordFields<TicketBook>::Field;
+    static const data::RecordFields<TicketBook> fields(
+        "ABBONAM", {F("CLIENTE", &TicketBook::cliente, false), F("DATA", &TicketBook::data),
+                    F("TAGLIANDI", &TicketBook::tagliandi), F("DALNUM", &TicketBook::dalnum),
+                    F("ALNUM", &TicketBook::alnum), F("RESIDUI", &TicketBook::residui),
+                    F("OMAGGIO", &TicketBook::omaggio)});
+    return fields;
+}
+
 TicketBook newTicketBook(Date today) {
-    TicketBook b;
-    b.cliente = padTo("", 10);
+    TicketBook b = ticketBookFields().blank();
     b.data = today;
-    b.dalnum = padTo("", 6);
-    b.alnum = padTo("", 6);
     return b;
 }
 
 TicketBook readTicketBook(const data::Table& t) {
-    TicketBook b;
-    b.cliente = t.text("CLIENTE");
-    b.data = t.date("DATA");
-    b.tagliandi = t.number("TAGLIANDI");
-    b.dalnum = t.text("DALNUM");
-    b.alnum = t.text("ALNUM");
-    b.residui = t.number("RESIDUI");
-    b.omaggio = t.logical("OMAGGIO");
-    return b;
+    return ticketBookFields().read(t);
 }
 
 void writeTicketBook(data::Table& t, const TicketBook& b) {
-    t.put("DATA", b.data);
-    t.put("TAGLIANDI", b.tagliandi);
-    t.put("DALNUM", b.dalnum);
-    t.put("ALNUM", b.alnum);
-    t.put("RESIDUI", b.residui);
-    t.put("OMAGGIO", b.omaggio);
+    ticketBookFields().write(t, b);
 }
 
 }  // namespace drav::clients

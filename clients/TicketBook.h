@@ -3,6 +3,7 @@
 // are whole numbers kept as the card's number fields bind them.
 #pragma once
 
+#include "data/access/RecordFields.h"
 #include "data/access/Table.h"
 #include "util/Date.h"
 
@@ -21,6 +22,10 @@ struct TicketBook {
 
     bool operator==(const TicketBook&) const = default;
 };
+
+// The fields of ABBONAM as the card edits them (CLIENTE is read, never
+// written back).
+const data::RecordFields<TicketBook>& ticketBookFields();
 
 // A new card: sold today, no tickets, no serial numbers, not a gift.
 TicketBook newTicketBook(Date today);

@@ -2,8 +2,11 @@
 #include "clients/TicketBookRules.h"
 
 #include "clients/Client.h"
-#include "clients/SaveGuards.h"
+#include "clients/DiskCheck.h"
 #include "clients/SoldBookInvoice.h"
+#include "data/access/KeySearch.h"
+#include "data/access/LockRelease.h"
+#include "data/access/SlotSelection.h"
 #include "data/access/Slots.h"
 #include "data/access/TableAccess.h"
 #include "util/Cp1252.h"
@@ -37,13 +40,13 @@ bool bookLeftValid(const TicketBook& b) {
 
 BookSave saveTicketBook(data::Table& t, const TicketBook& card, std::string_view codice,
                         std::optional<uint32_t> editing) {
-    if (data::isFull(folderOf(t.path()))) {
+    if (diskFullFor(t)) {
         if (editing) t.goTo(*editing);
         return BookSave::DiskFull;
     }
-    SlotSelection selected(t.slot());
+    data::SlotSelection selected(t.slot());
     {
-        LockRelease release(t);
+        data::LockRelease release(t);
         if (editing) {
             t.goTo(*editing);
             data::dbLock(t, true);
@@ -66,7 +69,7 @@ BookSave saveTicketBook(data::Table& t, const TicketBook& card, std::string_view
 
 void toggleGift(data::Table& t) {
     if (t.eof()) return;
-    LockRelease release(t);
+    data::LockRelease release(t);
     data::dbLock(t, true);
     t.recall();
     const int omaggio = t.needField("OMAGGIO");

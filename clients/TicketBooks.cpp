@@ -1,16 +1,17 @@
 // Sections: card; print; screen.
 #include "clients/TicketBooks.h"
 
-#include "clients/CardLoop.h"
 #include "clients/Client.h"
-#include "clients/ListPrint.h"
-#include "clients/ListScreen.h"
 #include "clients/RegisterTemplates.h"
 #include "clients/TicketBookRules.h"
 #include "data/access/ScopedTable.h"
+#include "data/access/SlotSelection.h"
 #include "data/access/Slots.h"
 #include "data/access/TableAccess.h"
+#include "print/ListPrint.h"
+#include "ui/CardLoop.h"
 #include "ui/FormHelpers.h"
+#include "ui/ListScreen.h"
 #include "ui/TButton.h"
 #include "ui/TCheckBox.h"
 #include "ui/TDialog.h"
@@ -65,17 +66,18 @@ int ticketBookCard(TicketBook& b, bool adding, bool reopened) {
 namespace {
 
 void stampa(data::Table& t, std::string_view cliente) {
+    using print::field;
     const int omaggio = t.needField("OMAGGIO");
     auto gift = [&t, omaggio] { return Value(std::string(t.logical(omaggio) ? "OMAGGIO" : "")); };
-    printListed(t, ticketBooksDocument(cliente), ticketBooksHead(cliente), 10,
-                {
-                    {QStringLiteral("DATA"), {field(t, "DATA")}, 8},
-                    {QStringLiteral("TG"), {field(t, "TAGLIANDI")}, 3},
-                    {QStringLiteral("DAL N."), {field(t, "DALNUM")}, 8},
-                    {QStringLiteral("AL N."), {field(t, "ALNUM")}, 8},
-                    {QStringLiteral("RS"), {field(t, "RESIDUI")}, 3},
-                    {QString(), {gift}, 25},
-                });
+    print::printListed(t, ticketBooksDocument(cliente), ticketBooksHead(cliente), 10,
+                       {
+                           {QStringLiteral("DATA"), {field(t, "DATA")}, 8},
+                           {QStringLiteral("TG"), {field(t, "TAGLIANDI")}, 3},
+                           {QStringLiteral("DAL N."), {field(t, "DALNUM")}, 8},
+                           {QStringLiteral("AL N."), {field(t, "ALNUM")}, 8},
+                           {QStringLiteral("RS"), {field(t, "RESIDUI")}, 3},
+                           {QString(), {gift}, 25},
+                       });
 }
 
 // ---- Screen --------------------------------------------------------------------
@@ -87,7 +89,7 @@ bool scheda(data::Table& t, std::string_view codice, bool adding) {
     TicketBook values = adding ? newTicketBook(Date::today()) : readTicketBook(t);
     std::optional<uint32_t> editing;
     if (!adding) editing = t.recno();
-    return cardLoop<TicketBook>(
+    return ui::cardLoop<TicketBook>(
                values,
                [adding](TicketBook& v, bool reopened) {
                    return ticketBookCard(v, adding, reopened);
@@ -108,47 +110,27 @@ void run(data::Table& clienti) {
     data::dbSetScope(Value(codice), Value(codice));
     t.goTop();
 
-    ListScreen screen(QStringLiteral("ABBONAMENTI"), QString(), t,
-                      {QStringLiteral("DATA"), [] { return Value(); }});
-    ui::TWBrowse& list = screen.list();
-    const int tick = list.addBitmap(QStringLiteral("SELECT"));
-    const int box = list.addBitmap(QStringLiteral("NOSELECT"));
-    list.bLine = [&t, tick, box] {
-        const TicketBook b = readTicketBook(t);
-        std::vector<Value> cells;
-        for (std::string& text : ticketBookCells(b)) cells.emplace_back(std::move(text));
-        cells.emplace_back(double(b.omaggio ? tick : box));
-        cells.emplace_back(std::string());
-        return cells;
+    auto text = [&t](size_t column) {
+        return [&t, column] { return Value(ticketBookCells(readTicketBook(t))[column]); };
     };
-    list.aHeaders = ticketBookHeaders();
-    list.aColSizes = {55, 25, 61, 61, 25, 16, 0};
-    list.aJustify = {ui::Justify::Left,  ui::Justify::Right, ui::Justify::Left, ui::Justify::Left,
-                     ui::Justify::Right, ui::Justify::Left,  ui::Justify::Left};
-    screen.form().setWindowTitle(ticketBooksTitle(cliente));
+    const int omaggio = t.needField("OMAGGIO");
+    int tick = 0, box = 0;  // the bitmaps, once the list has them
+    using ui::Justify;
+    const QStringList h = ticketBookHeaders();
+    ui::ListScreen screen(
+        QStringLiteral("ABBONAMENTI"), t,
+        {{h[0], text(0), 55},
+         {h[1], text(1), 25, Justify::Right},
+         {h[2], text(2), 61},
+         {h[3], text(3), 61},
+         {h[4], text(4), 25, Justify::Right},
+         {h[5], [&] { return Value(double(t.logical(omaggio) ? tick : box)); }, 16},
+         {h[6], [] { return Value(std::string()); }}},
+        {.title = ticketBooksTitle(cliente), .typedSearch = false});
+    tick = screen.list().addBitmap(QStringLiteral("SELECT"));
+    box = screen.list().addBitmap(QStringLiteral("NOSELECT"));
 
-    // A click on the gift column, or the space bar, flips the flag of the
-    // book; an error given up by the handler ends the screen.
-    bool abandoned = false;
-    auto flipGift = [&] {
-        if (t.eof()) return;
-        try {
-            toggleGift(t);
-        } catch (const Abandoned&) {
-            abandoned = true;
-            screen.close();
-            return;
-        }
-        list.refresh();
-    };
-    list.bLClicked = [flipGift](ui::TWBrowse&, int, int, int, int, int col) {
-        if (col == kGiftColumn) flipGift();
-    };
-    list.bKeyChar = [flipGift](int key, ui::TWBrowse&) {
-        if (key == ' ') flipGift();
-    };
-
-    using E = ListScreen::Enabling;
+    using E = ui::ListScreen::Enabling;
     screen.button(201, [&] { screen.close(); });
     screen.button(202, [&] { scheda(t, codice, true); });
     screen.button(
@@ -158,26 +140,24 @@ void run(data::Table& clienti) {
     screen.button(
         205, [&] { stampa(t, cliente); }, E::NeedsRecord);
     screen.onOpen([&] { scheda(t, codice, false); });
-    // A double click on the gift column only flips it (its first click did).
-    list.bLDblClick = [open = list.bLDblClick](int rowPx, int colPx, int flags, ui::TWBrowse& b) {
-        if (colPx != 0 && b.nAtCol(colPx) == kGiftColumn) return;
-        open(rowPx, colPx, flags, b);
+    // A double click on the gift column only flips the flag (its first
+    // click did); Enter and a double click elsewhere open the card.
+    screen.list().bLDblClick = [open = screen.list().bLDblClick](int rowPx, int colPx, int flags,
+                                                                 ui::TWBrowse& list) {
+        if (colPx != 0 && list.nAtCol(colPx) == kGiftColumn) return;
+        open(rowPx, colPx, flags, list);
     };
+    screen.onColumnClick(kGiftColumn, [&] { toggleGift(t); });
+    screen.onSpace([&] { toggleGift(t); });
     screen.run();
-    if (abandoned) throw Abandoned("ticket books closed by an error");
 }
 
 }  // namespace
 
 void abbonamenti(data::Table& clienti) {
-    const int slot = data::currentSlot();
-    try {
-        run(clienti);
-    } catch (const Abandoned&) {
-        // The handler has told the user; this screen ends, the clients
-        // screen goes on.
-    }
-    data::select(slot);
+    // An error given up in here ends this screen; the clients screen goes on.
+    data::SlotSelection keep;
+    ui::ListScreen::recoveryPoint([&clienti] { run(clienti); });
 }
 
 }  // namespace drav::clients

@@ -225,26 +225,33 @@ TEST_F(RegisterRules, CourierCardLines) {
     Courier c = courier("Mario Rossi", "MRSS");
     c.citta = padTo("MILANO", 35);
     c.documento = padTo("C.I. AB123", 30);
-    const CourierCardLines lines = courierCardLines(c, Date::fromYmd(2026, 5, 4));
-    EXPECT_EQ(lines.head.size(), 3u);
-    EXPECT_EQ(lines.head[0],
-              (GridLine{QStringLiteral("STAMPA SCHEDA PONY"), 37, QStringLiteral("04/05/26")}));
-    EXPECT_EQ(lines.name,
-              (GridLine{QStringLiteral("NOMINATIVO:"), 20, QStringLiteral("Mario Rossi")}));
-    EXPECT_EQ(lines.codeText, QStringLiteral("SIGLA: MRSS"));
-    QStringList labels;
-    for (const GridLine& l : lines.body) labels << l.text;
-    EXPECT_EQ(labels, (QStringList{"", "INDIRIZZO:", "CITTA':", "C.A.P.:", "TELEFONO:",
-                                   "CELLULARE:", "PARTITA IVA:", "CODICE FISCALE:", "DOCUMENTO:"}));
-    EXPECT_EQ(lines.body[2].value, QStringLiteral("MILANO"));
-    EXPECT_EQ(lines.body[8].value, QStringLiteral("C.I. AB123"));
+    auto line = [](const char* label, const char* value) {
+        return GridLine{QString::fromUtf8(label), 20, QString::fromUtf8(value)};
+    };
+    GridLine name = line("NOMINATIVO:", "Mario Rossi");
+    name.more = {{40, QStringLiteral("SIGLA: MRSS")}};
+    const std::vector<GridLine> expected = {
+        {QStringLiteral("STAMPA SCHEDA PONY"), 37, QStringLiteral("04/05/26")},
+        {},
+        {},
+        name,
+        {},
+        line("INDIRIZZO:", ""),
+        line("CITTA':", "MILANO"),
+        line("C.A.P.:", ""),
+        line("TELEFONO:", ""),
+        line("CELLULARE:", ""),
+        line("PARTITA IVA:", ""),
+        line("CODICE FISCALE:", ""),
+        line("DOCUMENTO:", "C.I. AB123"),
+    };
+    EXPECT_EQ(courierCardLines(c, Date::fromYmd(2026, 5, 4)), expected);
 
     // A rate of his own adds its line, in euro without leading blanks.
     c.costopony = 2.5;
-    const CourierCardLines rated = courierCardLines(c, Date::fromYmd(2026, 5, 4));
-    ASSERT_EQ(rated.body.size(), lines.body.size() + 1);
-    EXPECT_EQ(rated.body.back(),
-              (GridLine{QStringLiteral("COSTO CORSA:"), 20, QStringLiteral("2,50")}));
+    std::vector<GridLine> rated = expected;
+    rated.push_back(line("COSTO CORSA:", "2,50"));
+    EXPECT_EQ(courierCardLines(c, Date::fromYmd(2026, 5, 4)), rated);
 }
 
 // His advances go with a courier, to the last one; those of a code that
