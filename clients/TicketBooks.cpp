@@ -16,6 +16,11 @@
 #include "ui/TCheckBox.h"
 #include "ui/TDialog.h"
 #include "ui/TGet.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+
+#include <algorithm>
 #include "ui/TWBrowse.h"
 #include "util/Error.h"
 #include "util/Messages.h"
@@ -84,6 +89,13 @@ void stampa(data::Table& t, std::string_view cliente) {
 
 constexpr int kGiftColumn = 6;
 
+// The date column: 55 pixels, or what a whole date takes in the list's
+// font where that is wider, so that no date is cut.
+int dateWidth() {
+    return std::max(
+        55, QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("00/00/00")) + 8);
+}
+
 bool scheda(data::Table& t, std::string_view codice, bool adding) {
     if (!adding && t.eof()) return false;
     TicketBook values = adding ? newTicketBook(Date::today()) : readTicketBook(t);
@@ -119,7 +131,7 @@ void run(data::Table& clienti) {
     const QStringList h = ticketBookHeaders();
     ui::ListScreen screen(
         QStringLiteral("ABBONAMENTI"), t,
-        {{h[0], text(0), 55},
+        {{h[0], text(0), dateWidth()},
          {h[1], text(1), 25, Justify::Right},
          {h[2], text(2), 61},
          {h[3], text(3), 61},
