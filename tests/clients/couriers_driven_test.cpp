@@ -25,6 +25,10 @@ TEST(CouriersDrivenRun, AddRefusePrintDelete) {
     drav::test::DravRun run = drav::test::runDrav(data.path(), R"(menu Modifica/Pony...
 expect-title Pony
 expect-rows 0
+expect-enabled 203 off
+expect-enabled 204 off
+expect-enabled 206 off
+expect-enabled 205 on
 answer OK
 press 205
 expect-message Funzione non ancora disponibile.
@@ -56,6 +60,7 @@ set 102 MRSS
 answer OK
 press 201
 expect-message Pony già presente.
+expect-text 102 MRSS
 expect-title Aggiungi
 key Escape
 answer Sì

@@ -24,6 +24,8 @@ TEST(RecipientsDrivenRun, AddRefuseEditSearchPrintDelete) {
     drav::test::TempDir data;
     drav::test::DravRun run = drav::test::runDrav(data.path(), R"(menu Modifica/Destinatari...
 expect-title Destinatari - 0 di 0
+expect-enabled 203 off
+expect-enabled 206 off
 press 202
 expect-title Aggiungi
 answer OK
@@ -35,7 +37,9 @@ set 103 Monza
 set 104 20900
 set 105 039 1234
 press 201
+expect-no-message
 expect-title Destinatari - 1 di 1
+expect-cell 1 Studio Verdi
 press 202
 set 101 Farmacia Neri
 set 103 Milano
