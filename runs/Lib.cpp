@@ -26,8 +26,8 @@ size_t width(std::string_view table, std::string_view field) {
 // The key that finds exactly one name of a tag on UPPER(name): its capitals
 // padded to the field's width, so that a shorter name never finds a longer
 // one that begins with it.
-Value exactKey(std::string_view name, size_t width) {
-    return Value(data::keyCapitals(padTo(name, width)));
+Value exactKey(std::string_view name, size_t keyWidth) {
+    return Value(data::keyCapitals(padTo(name, keyWidth)));
 }
 
 // A client code as the books hold it: right-aligned in 10 characters.
