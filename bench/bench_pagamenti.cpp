@@ -118,11 +118,12 @@ Outcome measure(const std::string& sigla, const clients::Period& period, int rou
 
 void print(const char* what, const Outcome& o) {
     const clients::PayFigures& f = o.figures;
-    std::printf("%-22s %9llu %8llu %10.1f %10.1f   buoni %.0f totale %.2f acconti %.2f "
-                "contanti %.2f dovuto %.2f\n",
-                what, static_cast<unsigned long long>(o.inPeriod),
-                static_cast<unsigned long long>(o.selected), o.best * 1000, o.mean * 1000, f.buoni,
-                f.totale, f.acconti, f.contanti, f.dovuto);
+    std::printf(
+        "%-22s %9llu %8llu %10.1f %10.1f   buoni %.0f totale %.2f acconti %.2f "
+        "contanti %.2f dovuto %.2f\n",
+        what, static_cast<unsigned long long>(o.inPeriod),
+        static_cast<unsigned long long>(o.selected), o.best * 1000, o.mean * 1000, f.buoni,
+        f.totale, f.acconti, f.contanti, f.dovuto);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include "data/access/ScopedTable.h"
 #include "data/access/Slots.h"
 #include "data/access/TableAccess.h"
+#include "data/access/TagOrder.h"
 #include "data/access/ViewCondition.h"
+#include "data/cdx/IndexTag.h"
 #include "util/NumFormat.h"
 #include "util/Text.h"
 
@@ -125,6 +127,14 @@ void selectRuns(data::Table& t, std::string_view sigla, const Period& period) {
     if (!period.al.isEmpty()) bottom = Value((period.isVoid() ? period.dal : period.al).dtos());
     t.setScope(top, bottom);
     auto keep = std::make_shared<RunsOfCourier>(courierKey(sigla), period);
+    // The period's runs are read through the shared date order under one
+    // read lock of its file, taken once for the whole pass instead of once
+    // a step: a writer on another station waits the few milliseconds the
+    // pass takes, and the pass sees the order as one consistent whole.
+    std::optional<data::IndexFile::ReadLock> reading;
+    if (bounded)
+        if (auto* order = dynamic_cast<data::TagOrder*>(&t.controlling()))
+            reading.emplace(order->tag().file());
     data::dbSetView(
         data::ViewCondition([keep](const data::RecordContext& r) { return (*keep)(r); }),
         {.quiet = true, .withinScope = bounded});
