@@ -1,6 +1,7 @@
 // Sections: record; card rules; save; the list; receipt texts.
 #include "clients/AccontiRules.h"
 
+#include "clients/DiskCheck.h"
 #include "data/access/KeyedAccess.h"
 #include "data/access/LockRelease.h"
 #include "data/access/SlotSelection.h"
@@ -10,15 +11,6 @@
 #include "util/Text.h"
 
 namespace drav::clients {
-namespace {
-
-// The folder of a table file: what the free-space check looks at.
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-}
-
-}  // namespace
 
 // ---- Record ------------------------------------------------------------------
 
@@ -58,7 +50,7 @@ bool advanceAmountValid(const Advance& a) {
 
 SaveOutcome saveAdvance(data::Table& t, std::string_view sigla, const Advance& card,
                         std::optional<uint32_t> editing) {
-    if (data::isFull(folderOf(t.path()))) {
+    if (diskFullFor(t)) {
         if (editing) t.goTo(*editing);
         return SaveOutcome::DiskFull;
     }
