@@ -5,6 +5,8 @@
 
 #include "clients/Activities.h"
 #include "clients/Clients.h"
+#include "clients/Couriers.h"
+#include "clients/Recipients.h"
 #include "data/backup/Manutenzione.h"
 #include "print/PrinterSettings.h"
 #include "shell/BackupDialogs.h"
@@ -34,6 +36,14 @@ void clienti(QWidget*) {
     clients::clienti();
 }
 
+void destinatari(QWidget*) {
+    clients::destinatari();
+}
+
+void pony(QWidget*) {
+    clients::pony();
+}
+
 void attivita(QWidget*) {
     clients::attivita();
 }
@@ -51,8 +61,8 @@ struct Row {
 std::array<Row, 13>& table() {
     static std::array<Row, 13> rows{{
         {Command::Clienti, "CLIENTI", clienti},
-        {Command::Destinatari, "DESTINATARI", notAvailable},
-        {Command::Pony, "PONY", notAvailable},
+        {Command::Destinatari, "DESTINATARI", destinatari},
+        {Command::Pony, "PONY", pony},
         {Command::Corse, "CORSE", notAvailable},
         {Command::Fatture, "FATTURE", notAvailable},
         {Command::Attivita, "ATTIVITA", attivita},
