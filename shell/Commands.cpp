@@ -7,6 +7,7 @@
 #include "clients/Clients.h"
 #include "data/backup/Manutenzione.h"
 #include "print/PrinterSettings.h"
+#include "runs/RunsBoard.h"
 #include "shell/BackupDialogs.h"
 #include "shell/Parametri.h"
 #include "ui/FormHelpers.h"
@@ -53,7 +54,7 @@ std::array<Row, 13>& table() {
         {Command::Clienti, "CLIENTI", clienti},
         {Command::Destinatari, "DESTINATARI", notAvailable},
         {Command::Pony, "PONY", notAvailable},
-        {Command::Corse, "CORSE", notAvailable},
+        {Command::Corse, "CORSE", [](QWidget*) { runs::corse(); }},
         {Command::Fatture, "FATTURE", notAvailable},
         {Command::Attivita, "ATTIVITA", attivita},
         {Command::Parametri, "PARAMETRI", [](QWidget*) { parametri(); }},

@@ -1,0 +1,260 @@
+// Sections: the list; the lamps; the board.
+#include "runs/RunsBoard.h"
+
+#include "clients/Client.h"
+#include "data/access/ScopedTable.h"
+#include "data/access/Slots.h"
+#include "data/access/TableAccess.h"
+#include "runs/Attualizza.h"
+#include "runs/Future.h"
+#include "runs/Now.h"
+#include "runs/RunCard.h"
+#include "runs/RunPrints.h"
+#include "runs/RunRules.h"
+#include "runs/RunSearch.h"
+#include "runs/RunTemplates.h"
+#include "runs/Sospesi.h"
+#include "ui/FormHelpers.h"
+#include "ui/TButton.h"
+#include "ui/TDialog.h"
+#include "ui/TImage.h"
+#include "ui/TWBrowse.h"
+#include "util/Error.h"
+#include "util/Messages.h"
+#include "util/NumFormat.h"
+
+#include <QTimer>
+
+#include <functional>
+
+namespace drav::runs {
+namespace {
+
+using clients::isBlank;
+
+constexpr int kDeliveredColumn = 10;
+constexpr int kLampInterval = 10000;  // milliseconds
+
+class Board {
+public:
+    explicit Board(data::Table& corse);
+    void run();
+
+private:
+    void defineList();
+    void defineButtons();
+    // Runs an action of the board with its table current; an error the
+    // handler gives up closes the board.
+    void act(const std::function<void()>& action, bool retitle = false);
+    void redraw(bool retitle);
+    QString title();
+    void lamps();
+    void delivered();
+    void otherScreen(void (*screen)());
+
+    data::Table& m_table;
+    ui::TDialog m_form;
+    ui::TWBrowse* m_list = nullptr;
+    ui::TImage* m_unassigned = nullptr;
+    ui::TImage* m_undelivered = nullptr;
+    QTimer* m_timer = nullptr;
+    int m_blu = 0, m_rosso = 0, m_verde = 0, m_giallo = 0;
+    bool m_abandoned = false;
+};
+
+Board::Board(data::Table& corse) : m_table(corse), m_form(QString(), QStringLiteral("CORSE")) {
+    defineList();
+    defineButtons();
+    m_unassigned = new ui::TImage(102, m_form, QStringLiteral("ASSEGNATA"));
+    m_unassigned->widget()->setToolTip(QStringLiteral("Presenti corse non assegnate"));
+    m_undelivered = new ui::TImage(103, m_form, QStringLiteral("CONSEGNATA"));
+    m_undelivered->widget()->setToolTip(QStringLiteral("Presenti corse non consegnate"));
+    m_timer = new QTimer(&m_form);
+    m_timer->setInterval(kLampInterval);
+    QObject::connect(m_timer, &QTimer::timeout, &m_form, [this] { act([this] { lamps(); }); });
+}
+
+// ---- The list -------------------------------------------------------------------------
+
+void Board::defineList() {
+    data::Table& t = m_table;
+    const int numero = t.needField("NUMERO"), data = t.needField("DATA"), ora = t.needField("ORA"),
+              mittente = t.needField("MITTENTE"), indmitt = t.needField("INDMITT"),
+              destinat = t.needField("DESTINAT"), inddest = t.needField("INDDEST"),
+              buoni = t.needField("BUONI"), pony1 = t.needField("PONY1"),
+              consegnata = t.needField("CONSEGNATA"), notmitt = t.needField("NOTMITT"),
+              notdest = t.needField("NOTDEST");
+    auto line = [=, this, &t] {
+        const Date today = Date::today();
+        const int now = minutesNow();
+        const Date day = t.date(data);
+        auto bitmap = [](bool shown, int n) { return shown ? Value(double(n)) : Value(); };
+        return std::vector<Value>{
+            Value(zstr(t.number(numero)) + " "),
+            Value(day.isEmpty() ? std::string(8, ' ') : day.toText(DateFormat::TwoDigitYear)),
+            t.get(ora),
+            t.get(mittente),
+            t.get(indmitt),
+            t.get(destinat),
+            t.get(inddest),
+            Value(zstr(t.number(buoni)) + " "),
+            t.get(pony1),
+            bitmap(t.logical(consegnata), m_blu),
+            bitmap(nonAss(t, today, now), m_rosso),
+            bitmap(nonCons(t, today, now), m_verde),
+            bitmap(!isBlank(t.text(notmitt)) || !isBlank(t.text(notdest)), m_giallo),
+            Value(),
+        };
+    };
+    m_list = ui::TWBrowse::reDefine(
+        101, m_form,
+        {.line = line,
+         .headers = {"N.", "DATA", "ORA", "MITTENTE", "INDIRIZZO", "DESTINATARIO", "INDIRIZZO",
+                     "BN", "PONY", "CN", "NA", "NC", "NT", ""},
+         .sizes = {32, 55, 38, 185, 150, 185, 150, 25, 45, 22, 22, 22, 22, 0},
+         .alias = t.alias()});
+    using J = ui::Justify;
+    m_list->aJustify = {J::Right, J::Left, J::Left,   J::Left,   J::Left,   J::Left,   J::Left,
+                        J::Right, J::Left, J::Center, J::Center, J::Center, J::Center, J::Left};
+    m_blu = m_list->addBitmap(QStringLiteral("BLU"));
+    m_rosso = m_list->addBitmap(QStringLiteral("ROSSO"));
+    m_verde = m_list->addBitmap(QStringLiteral("VERDE"));
+    m_giallo = m_list->addBitmap(QStringLiteral("GIALLO"));
+    m_list->widget()->setToolTip(
+        QStringLiteral("CN = Consegnata\r\nNA = Non assegnata\r\nNC = Non consegnata\r\n"
+                       "NT = Note mittente o destinatario"));
+    m_list->bLDblClick = [this](int, int colPx, int, ui::TWBrowse& list) {
+        if (list.nAtCol(colPx) == kDeliveredColumn) return;
+        act([this] { scheda(m_table, false); });
+    };
+    m_list->bLClicked = [this](ui::TWBrowse&, int, int, int, int, int col) {
+        if (col == kDeliveredColumn) act([this] { delivered(); });
+    };
+    m_list->bKeyChar = [this](int key, ui::TWBrowse&) {
+        if (key == ' ') act([this] { delivered(); });
+    };
+}
+
+void Board::delivered() {
+    const std::optional<bool> now = flipDelivered(m_table);
+    if (!now) return;
+    m_list->refresh();
+    if (*now) fax(readRun(m_table));
+    lamps();
+}
+
+// ---- The lamps --------------------------------------------------------------------
+
+void Board::lamps() {
+    m_timer->stop();
+    const Lamps l = allarmi(Date::today(), minutesNow());
+    data::select(m_table.slot());
+    m_unassigned->setBitmap(l.nonAssegnate ? QStringLiteral("NONASSEGNATA")
+                                           : QStringLiteral("ASSEGNATA"));
+    m_undelivered->setBitmap(l.nonConsegnate ? QStringLiteral("NONCONSEGNATA")
+                                             : QStringLiteral("CONSEGNATA"));
+    m_list->refresh();
+    m_timer->start();
+}
+
+// ---- The board ----------------------------------------------------------------------
+
+void Board::defineButtons() {
+    ui::Condition hasRun = [this] { return !m_table.eof(); };
+    auto button = [this](int id, std::function<void()> action, bool retitle = false,
+                         ui::Condition when = {}) {
+        new ui::TButton(id, [this, action = std::move(action), retitle] { act(action, retitle); },
+                        m_form, {.when = std::move(when)});
+    };
+    button(201, [this] { m_form.end(2); });
+    button(
+        202, [this] { scheda(m_table, true); }, true);
+    button(
+        203, [this] { scheda(m_table, false); }, false, hasRun);
+    button(
+        204,
+        [this] {
+            if (m_table.eof() || !msgAsk(QStringLiteral("Confermi la cancellazione?"), 2)) return;
+            deleteRun(m_table);
+        },
+        true, hasRun);
+    button(
+        205, [this] { ricerca(m_table); }, true);
+    button(
+        206, [this] { stampa1(m_table); }, false, hasRun);
+    button(207, [this] { otherScreen(future); });
+    button(208, [this] { otherScreen(sospesi); });
+}
+
+void Board::otherScreen(void (*screen)()) {
+    m_form.hide();
+    struct ShowAgain {
+        ui::TDialog& form;
+        ~ShowAgain() { form.show(); }
+    } showAgain{m_form};
+    screen();
+}
+
+void Board::act(const std::function<void()>& action, bool retitle) {
+    data::select(m_table.slot());
+    try {
+        action();
+    } catch (const Abandoned&) {
+        // The handler has told the user: the board ends here.
+        m_abandoned = true;
+        m_timer->stop();
+        m_form.end(2);
+        return;
+    }
+    redraw(retitle);
+}
+
+void Board::redraw(bool retitle) {
+    data::select(m_table.slot());
+    if (retitle) m_form.setWindowTitle(title());
+    m_list->stabilize();
+    m_form.evalWhens();
+}
+
+QString Board::title() {
+    return QStringLiteral("Corse - %1 di %2").arg(m_table.keyCount()).arg(m_table.totRec(true));
+}
+
+void Board::run() {
+    m_form.activate({.valid = [this] { return ui::valid(m_form, false); },
+                     .init =
+                         [this] {
+                             m_form.setWindowTitle(title());
+                             // Once the list is up: the lamps, then every 10 seconds.
+                             QTimer::singleShot(0, &m_form, [this] { act([this] { lamps(); }); });
+                         }});
+    m_timer->stop();
+    if (m_abandoned) throw Abandoned("runs board closed by an error");
+}
+
+void runBoard() {
+    registerRunTemplates();
+    data::ScopedTable corse("CORSE");
+    for (const char* tag : {"CORSE", "FUTURE", "SOSPESI"}) data::ordAdd(tag);
+    data::ordSetFocus("CORSE");
+    data::Table& t = *corse;
+    // The first run of today, else the last run of the list.
+    if (!t.seek(Value(Date::today().dtos()))) t.goBottom();
+    attualizza();
+    data::select(t.slot());
+    Board board(t);
+    board.run();
+}
+
+}  // namespace
+
+void corse() {
+    try {
+        runBoard();
+    } catch (const Abandoned&) {
+        // The handler has told the user; the table is closed and the
+        // caller's slot selected again by the screen's owners.
+    }
+}
+
+}  // namespace drav::runs
