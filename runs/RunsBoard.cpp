@@ -6,6 +6,7 @@
 #include "data/access/Slots.h"
 #include "data/access/TableAccess.h"
 #include "runs/Attualizza.h"
+#include "runs/BoardList.h"
 #include "runs/Future.h"
 #include "runs/Now.h"
 #include "runs/RunCard.h"
@@ -21,7 +22,6 @@
 #include "ui/TWBrowse.h"
 #include "util/Error.h"
 #include "util/Messages.h"
-#include "util/NumFormat.h"
 
 #include <QTimer>
 
@@ -30,9 +30,6 @@
 namespace drav::runs {
 namespace {
 
-using clients::isBlank;
-
-constexpr int kDeliveredColumn = 10;
 constexpr int kLampInterval = 10000;  // milliseconds
 
 class Board {
@@ -58,7 +55,6 @@ private:
     ui::TImage* m_unassigned = nullptr;
     ui::TImage* m_undelivered = nullptr;
     QTimer* m_timer = nullptr;
-    int m_blu = 0, m_rosso = 0, m_verde = 0, m_giallo = 0;
     bool m_abandoned = false;
 };
 
@@ -77,52 +73,7 @@ Board::Board(data::Table& corse) : m_table(corse), m_form(QString(), QStringLite
 // ---- The list -------------------------------------------------------------------------
 
 void Board::defineList() {
-    data::Table& t = m_table;
-    const int numero = t.needField("NUMERO"), data = t.needField("DATA"), ora = t.needField("ORA"),
-              mittente = t.needField("MITTENTE"), indmitt = t.needField("INDMITT"),
-              destinat = t.needField("DESTINAT"), inddest = t.needField("INDDEST"),
-              buoni = t.needField("BUONI"), pony1 = t.needField("PONY1"),
-              consegnata = t.needField("CONSEGNATA"), notmitt = t.needField("NOTMITT"),
-              notdest = t.needField("NOTDEST");
-    auto line = [=, this, &t] {
-        const Date today = Date::today();
-        const int now = minutesNow();
-        const Date day = t.date(data);
-        auto bitmap = [](bool shown, int n) { return shown ? Value(double(n)) : Value(); };
-        return std::vector<Value>{
-            Value(zstr(t.number(numero)) + " "),
-            Value(day.isEmpty() ? std::string(8, ' ') : day.toText(DateFormat::TwoDigitYear)),
-            t.get(ora),
-            t.get(mittente),
-            t.get(indmitt),
-            t.get(destinat),
-            t.get(inddest),
-            Value(zstr(t.number(buoni)) + " "),
-            t.get(pony1),
-            bitmap(t.logical(consegnata), m_blu),
-            bitmap(nonAss(t, today, now), m_rosso),
-            bitmap(nonCons(t, today, now), m_verde),
-            bitmap(!isBlank(t.text(notmitt)) || !isBlank(t.text(notdest)), m_giallo),
-            Value(),
-        };
-    };
-    m_list = ui::TWBrowse::reDefine(
-        101, m_form,
-        {.line = line,
-         .headers = {"N.", "DATA", "ORA", "MITTENTE", "INDIRIZZO", "DESTINATARIO", "INDIRIZZO",
-                     "BN", "PONY", "CN", "NA", "NC", "NT", ""},
-         .sizes = {32, 55, 38, 185, 150, 185, 150, 25, 45, 22, 22, 22, 22, 0},
-         .alias = t.alias()});
-    using J = ui::Justify;
-    m_list->aJustify = {J::Right, J::Left, J::Left,   J::Left,   J::Left,   J::Left,   J::Left,
-                        J::Right, J::Left, J::Center, J::Center, J::Center, J::Center, J::Left};
-    m_blu = m_list->addBitmap(QStringLiteral("BLU"));
-    m_rosso = m_list->addBitmap(QStringLiteral("ROSSO"));
-    m_verde = m_list->addBitmap(QStringLiteral("VERDE"));
-    m_giallo = m_list->addBitmap(QStringLiteral("GIALLO"));
-    m_list->widget()->setToolTip(
-        QStringLiteral("CN = Consegnata\r\nNA = Non assegnata\r\nNC = Non consegnata\r\n"
-                       "NT = Note mittente o destinatario"));
+    m_list = defineBoardList(m_form, m_table);
     m_list->bLDblClick = [this](int, int colPx, int, ui::TWBrowse& list) {
         if (list.nAtCol(colPx) == kDeliveredColumn) return;
         act([this] { scheda(m_table, false); });

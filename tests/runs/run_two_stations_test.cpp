@@ -10,6 +10,7 @@
 #include "data/access/TableAccess.h"
 #include "tests/support/Child.h"
 
+#include <csignal>
 #include <numeric>
 #include <set>
 
@@ -61,6 +62,21 @@ DRAV_TEST_CHILD(deleteRunWhenTold, args) {
     data::closeAll();
     drav::test::childWriteLine(deleted ? "deleted" : "kept");
     return 0;
+}
+
+// args: data folder, station name. Saves new runs without end, a line after
+// each save that returned; killed by the test.
+DRAV_TEST_CHILD(saveRunsUntilKilled, args) {
+    drav::test::ScopedChdir chdir(args[0]);
+    prepareStation(args[0], args[1]);
+    drav::test::ScopedScriptedPort port;
+    data::Table& t = openCorse();
+    for (int i = 0;; ++i) {
+        runs::Run r = ticketRun("ROSSI", kDay, ticketsOf(i), 1);
+        r.destinat = padTo("DEST " + std::to_string(i), 35);
+        if (saveRun(t, r, std::nullopt) != SaveOutcome::Saved) return 3;
+        drav::test::childWriteLine("ok");
+    }
 }
 
 class TwoStations : public RunsTest {
@@ -144,6 +160,47 @@ TEST_F(TwoStations, RunEditedWhileDeletedElsewhereComesBackWithItsTicketsOnce) {
     }
     EXPECT_EQ(outcomes, (std::multiset<std::string>{"deleted", "kept"}));
     EXPECT_EQ(remaining(), 2 * 999);
+}
+
+TEST_F(TwoStations, StationKilledWhileSavingLeavesSoundTablesAndNoLock) {
+    int acknowledged = 0;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        drav::test::ChildProcess station =
+            drav::test::startChild("saveRunsUntilKilled", {m_dir.path(), "K"});
+        for (int i = 0; i < 3 + 11 * round; ++i, ++acknowledged)
+            ASSERT_EQ(station.readLine(), "ok");
+        ::kill(station.pid(), SIGKILL);
+        EXPECT_EQ(station.wait(), 128 + SIGKILL);
+
+        // Every run written is in the tag, each with a number of its own,
+        // and no acknowledged run is missing.
+        data::select(m_corse->slot());
+        std::set<int> numbers;
+        int tickets = 0, inTag = 0;
+        for (m_corse->goTop(); !m_corse->eof(); m_corse->skip()) {
+            numbers.insert(static_cast<int>(m_corse->number("NUMERO")));
+            tickets += static_cast<int>(m_corse->number("BUONI"));
+            ++inTag;
+        }
+        int inFile = 0;
+        for (uint32_t r = 1; r <= m_corse->lastRec(); ++r) {
+            m_corse->goTo(r);
+            inFile += !m_corse->deleted() && m_corse->number("NUMERO") != 0;
+        }
+        EXPECT_EQ(inTag, inFile);
+        EXPECT_EQ(numbers.size(), size_t(inTag));
+        EXPECT_GE(inTag, acknowledged);
+        EXPECT_LE(inTag, acknowledged + 1);
+        // At most the run in flight took its tickets without being written.
+        const int missing = 2 * 999 - remaining() - tickets;
+        EXPECT_GE(missing, 0);
+        EXPECT_LE(missing, 2);
+        // Nothing stays locked: this station saves at once.
+        acknowledged = inTag;
+        add(ticketRun("ROSSI", kDay, 0, 1));
+        ++acknowledged;
+    }
 }
 
 }  // namespace
