@@ -150,8 +150,8 @@ struct Board {
         form = std::make_unique<ui::TDialog>(QString(), QStringLiteral("CORSE"));
         list = runs::defineBoardList(*form, *table);
         form->activate({.modal = false});
-        form->setWindowTitle(
-            QStringLiteral("Corse - %1 di %2").arg(table->keyCount()).arg(table->totRec(true)));
+        const uint64_t total = table->totRec(true);
+        form->setWindowTitle(QStringLiteral("Corse - %1 di %2").arg(total).arg(total));
         form->activateWindow();
         list->widget()->setFocus();
         paint();
@@ -259,6 +259,7 @@ Result measure(const std::string& dir, uint32_t records, int rounds, int saves) 
         dbSetScope(Value(today.dtos()), Value(today.dtos()));
         res.today = static_cast<int>(count->keyCount());
     }
+    for (int r = 0; r < rounds; ++r) timed("count", [&] { (void)t.keyCount(); });
     for (int r = 0; r < rounds * 10; ++r) timed("lamps", [&] { (void)runs::allarmi(today, 0); });
 
     // Saves go to the days after the table's last, 500 a day.
@@ -457,8 +458,9 @@ int main(int argc, char** argv) {
     const SqliteFigures lite = measureSqlite(largeDir, records, rounds, saves);
 
     std::printf("%-10s %12s %12s %7s\n", "operation", "100 (us)", "large (us)", "ratio");
-    for (const char* op : {"open", "pgdn", "end", "pgup", "home", "thumb", "stabilize", "lamps",
-                           "save", "cash save", "tickets", "recipient", "disk", "search"}) {
+    for (const char* op :
+         {"open", "pgdn", "end", "pgup", "home", "thumb", "stabilize", "count", "lamps", "save",
+          "cash save", "tickets", "recipient", "disk", "search"}) {
         const double a = small.ops.at(op).meanUs(), b = large.ops.at(op).meanUs();
         std::printf("%-10s %12.1f %12.1f %7.2f\n", op, a, b, a > 0 ? b / a : 0.0);
     }

@@ -46,6 +46,9 @@ private:
     void redraw(bool retitle);
     QString title();
     void lamps();
+    // The timer's check: it may come while another screen works over the
+    // board (a card, the clients screen), whose table stays current.
+    void tick();
     void delivered();
     void otherScreen(void (*screen)());
 
@@ -67,7 +70,7 @@ Board::Board(data::Table& corse) : m_table(corse), m_form(QString(), QStringLite
     m_undelivered->widget()->setToolTip(QStringLiteral("Presenti corse non consegnate"));
     m_timer = new QTimer(&m_form);
     m_timer->setInterval(kLampInterval);
-    QObject::connect(m_timer, &QTimer::timeout, &m_form, [this] { act([this] { lamps(); }); });
+    QObject::connect(m_timer, &QTimer::timeout, &m_form, [this] { tick(); });
 }
 
 // ---- The list -------------------------------------------------------------------------
@@ -96,10 +99,21 @@ void Board::delivered() {
 
 // ---- The lamps --------------------------------------------------------------------
 
+void Board::tick() {
+    const int previous = data::currentSlot();
+    try {
+        lamps();
+    } catch (const Abandoned&) {
+        // The handler has told the user: the board ends here.
+        m_abandoned = true;
+        m_form.end(2);
+    }
+    data::select(previous);
+}
+
 void Board::lamps() {
     m_timer->stop();
     const Lamps l = allarmi(Date::today(), minutesNow());
-    data::select(m_table.slot());
     m_unassigned->setBitmap(l.nonAssegnate ? QStringLiteral("NONASSEGNATA")
                                            : QStringLiteral("ASSEGNATA"));
     m_undelivered->setBitmap(l.nonConsegnate ? QStringLiteral("NONCONSEGNATA")
@@ -168,7 +182,11 @@ void Board::redraw(bool retitle) {
 }
 
 QString Board::title() {
-    return QStringLiteral("Corse - %1 di %2").arg(m_table.keyCount()).arg(m_table.totRec(true));
+    // Each count walks the leaves of its tag: without a search the list's
+    // order is tag CORSE itself, counted once.
+    const uint64_t total = m_table.totRec(true);
+    const uint64_t listed = m_table.orderNumber() == 1 ? total : m_table.keyCount();
+    return QStringLiteral("Corse - %1 di %2").arg(listed).arg(total);
 }
 
 void Board::run() {
