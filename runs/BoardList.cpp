@@ -22,11 +22,12 @@ ui::TWBrowse* defineBoardList(ui::TDialog& form, data::Table& t) {
         const Date today = Date::today();
         const int now = minutesNow();
         const Date day = t.date(data);
+        const std::string time = t.text(ora);
         auto marker = [](bool shown, int n) { return shown ? Value(double(n)) : Value(); };
         return std::vector<Value>{
             Value(zstr(t.number(numero)) + " "),
             Value(day.isEmpty() ? std::string(8, ' ') : day.toText(DateFormat::TwoDigitYear)),
-            t.get(ora),
+            Value(time),
             t.get(mittente),
             t.get(indmitt),
             t.get(destinat),
@@ -34,8 +35,8 @@ ui::TWBrowse* defineBoardList(ui::TDialog& form, data::Table& t) {
             Value(zstr(t.number(buoni)) + " "),
             t.get(pony1),
             marker(t.logical(consegnata), bitmaps->blu),
-            marker(nonAss(t, today, now), bitmaps->rosso),
-            marker(nonCons(t, today, now), bitmaps->verde),
+            marker(nonAss(day, t.text(pony1), time, today, now), bitmaps->rosso),
+            marker(nonCons(day, t.logical(consegnata), time, today, now), bitmaps->verde),
             marker(!clients::isBlank(t.text(notmitt)) || !clients::isBlank(t.text(notdest)),
                    bitmaps->giallo),
             Value(),

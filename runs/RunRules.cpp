@@ -314,14 +314,20 @@ void sospeso(std::string_view cliente) {
 
 // ---- Alarms ---------------------------------------------------------------------
 
+bool nonAss(Date data, std::string_view pony1, std::string_view ora, Date today, int now) {
+    return data == today && !today.isEmpty() && isBlank(pony1) && now - minutesOf(ora) >= 40;
+}
+
+bool nonCons(Date data, bool consegnata, std::string_view ora, Date today, int now) {
+    return data == today && !today.isEmpty() && !consegnata && now - minutesOf(ora) >= 90;
+}
+
 bool nonAss(const data::Table& t, Date today, int now) {
-    return !t.eof() && t.date("DATA") == today && isBlank(t.text("PONY1")) &&
-           now - minutesOf(t.text("ORA")) >= 40;
+    return !t.eof() && nonAss(t.date("DATA"), t.text("PONY1"), t.text("ORA"), today, now);
 }
 
 bool nonCons(const data::Table& t, Date today, int now) {
-    return !t.eof() && t.date("DATA") == today && !t.logical("CONSEGNATA") &&
-           now - minutesOf(t.text("ORA")) >= 90;
+    return !t.eof() && nonCons(t.date("DATA"), t.logical("CONSEGNATA"), t.text("ORA"), today, now);
 }
 
 Lamps allarmi(Date today, int now) {
@@ -330,10 +336,16 @@ Lamps allarmi(Date today, int now) {
     data::ordAdd("CORSE");
     const std::string day = today.dtos();
     data::dbSetScope(Value(day), Value(day));
+    const int data = corse->needField("DATA"), ora = corse->needField("ORA"),
+              pony1 = corse->needField("PONY1"), consegnata = corse->needField("CONSEGNATA");
     for (corse->goTop(); !corse->eof() && !(lamps.nonAssegnate && lamps.nonConsegnate);
          corse->skip()) {
-        lamps.nonAssegnate = lamps.nonAssegnate || nonAss(*corse, today, now);
-        lamps.nonConsegnate = lamps.nonConsegnate || nonCons(*corse, today, now);
+        const Date day = corse->date(data);
+        const std::string time = corse->text(ora);
+        lamps.nonAssegnate =
+            lamps.nonAssegnate || nonAss(day, corse->text(pony1), time, today, now);
+        lamps.nonConsegnate =
+            lamps.nonConsegnate || nonCons(day, corse->logical(consegnata), time, today, now);
     }
     return lamps;
 }

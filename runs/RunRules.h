@@ -114,6 +114,9 @@ void sospeso(std::string_view cliente);
 // in minutes since midnight.
 bool nonAss(const data::Table& corse, Date today, int now);
 bool nonCons(const data::Table& corse, Date today, int now);
+// The same on a run's fields.
+bool nonAss(Date data, std::string_view pony1, std::string_view ora, Date today, int now);
+bool nonCons(Date data, bool consegnata, std::string_view ora, Date today, int now);
 
 struct Lamps {
     bool nonAssegnate = false;   // some run of today waits for a courier
