@@ -195,7 +195,7 @@ void Board::run() {
                          [this] {
                              m_form.setWindowTitle(title());
                              // Once the list is up: the lamps, then every 10 seconds.
-                             QTimer::singleShot(0, &m_form, [this] { act([this] { lamps(); }); });
+                             QTimer::singleShot(0, &m_form, [this] { tick(); });
                          }});
     m_timer->stop();
     if (m_abandoned) throw Abandoned("runs board closed by an error");
