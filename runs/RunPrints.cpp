@@ -1,7 +1,6 @@
 // Sections: list print; card print; delivery confirmation.
 #include "runs/RunPrints.h"
 
-#include "clients/Client.h"
 #include "clients/ClientRules.h"
 #include "print/PageGrid.h"
 #include "print/TFont.h"
@@ -10,12 +9,11 @@
 #include "print/TableRowSource.h"
 #include "util/Cp1252.h"
 #include "util/NumFormat.h"
+#include "util/Text.h"
 
 namespace drav::runs {
 
-using clients::GridLine;
-using clients::isBlank;
-using clients::trimBoth;
+using print::GridLine;
 
 // ---- List print -------------------------------------------------------------------
 
@@ -75,7 +73,7 @@ std::vector<GridLine> cardLines(const Run& r, Date today) {
     auto notes = [&](const char* title, const std::string& text) {
         lines.push_back({QString::fromUtf8(title), std::nullopt, {}});
         empty(1);
-        for (const QString& l : clients::wrapMemo(fromCp1252(text), 70, 12))
+        for (const QString& l : wrapMemo(fromCp1252(text), 70, 12))
             lines.push_back({l, std::nullopt, {}, true});
     };
 
@@ -119,7 +117,7 @@ void stampa2(const Run& run) {
     print::TFont font(printer, QStringLiteral("Arial"), 12);
     print::TFont mono(printer, QStringLiteral("Courier New"), 12);
     printer.startPage();
-    clients::printGridLines(cardLines(run, Date::today()), printer, font, mono);
+    print::printGridLines(cardLines(run, Date::today()), printer, font, mono);
     printer.endPage();
     printer.endPrint();
 }
