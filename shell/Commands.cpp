@@ -9,6 +9,7 @@
 #include "clients/Recipients.h"
 #include "data/backup/Manutenzione.h"
 #include "print/PrinterSettings.h"
+#include "runs/RunsBoard.h"
 #include "shell/BackupDialogs.h"
 #include "shell/Parametri.h"
 #include "ui/FormHelpers.h"
@@ -63,7 +64,7 @@ std::array<Row, 13>& table() {
         {Command::Clienti, "CLIENTI", clienti},
         {Command::Destinatari, "DESTINATARI", destinatari},
         {Command::Pony, "PONY", pony},
-        {Command::Corse, "CORSE", notAvailable},
+        {Command::Corse, "CORSE", [](QWidget*) { runs::corse(); }},
         {Command::Fatture, "FATTURE", notAvailable},
         {Command::Attivita, "ATTIVITA", attivita},
         {Command::Parametri, "PARAMETRI", [](QWidget*) { parametri(); }},
