@@ -6,6 +6,7 @@
 #include "clients/Activities.h"
 #include "clients/Clients.h"
 #include "data/backup/Manutenzione.h"
+#include "invoicing/Contabilita.h"
 #include "print/PrinterSettings.h"
 #include "shell/BackupDialogs.h"
 #include "shell/Parametri.h"
@@ -57,7 +58,7 @@ std::array<Row, 13>& table() {
         {Command::Fatture, "FATTURE", notAvailable},
         {Command::Attivita, "ATTIVITA", attivita},
         {Command::Parametri, "PARAMETRI", [](QWidget*) { parametri(); }},
-        {Command::Contabilita, "CONTABILITA", notAvailable},
+        {Command::Contabilita, "CONTABILITA", [](QWidget*) { invoicing::contabilita(); }},
         {Command::Manutenzione, "MANUTENZIONE", manutenzione},
         {Command::PSetup, "PSETUP", [](QWidget*) { print::pSetup(); }},
         {Command::Salva, "SALVA", salvataggioDati},

@@ -3,10 +3,12 @@
 // place.
 #include "shell/Startup.h"
 
+#include "clients/SoldBookInvoice.h"
 #include "data/access/TableAccess.h"
 #include "data/backup/StagingFolder.h"
 #include "data/schema/Schema.h"
 #include "data/upgrade/CreateDb.h"
+#include "invoicing/InvoiceCard.h"
 #include "print/TableRowSource.h"
 #include "shell/Instance.h"
 #include "ui/ErrorSys.h"
@@ -31,6 +33,10 @@ void cleanStaleInstances() {
 
 void installPrintTableSource() {
     print::installTableRowSource();
+}
+
+void installSoldBookInvoice() {
+    clients::setSoldBookInvoice(invoicing::fattura);
 }
 
 void startImageLibrary() {

@@ -224,7 +224,7 @@ TEST_F(MainWindowTest, EveryMenuItemAndButtonReachesItsOperation) {
 TEST_F(MainWindowTest, OperationsNotYetAvailableSaySoAndNothingElse) {
     test::ScopedScriptedPort port;
     find<QAction>("actionDESTINATARI")->trigger();
-    QTest::mouseClick(find<QToolButton>("toolCONTABILITA"), Qt::LeftButton);
+    QTest::mouseClick(find<QToolButton>("toolPONY"), Qt::LeftButton);
     ASSERT_EQ(port.log().messages.size(), 2u);
     for (const auto& m : port.log().messages) {
         EXPECT_EQ(m.text, "Funzione non ancora disponibile.");
