@@ -32,7 +32,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace drav::bench {
 namespace {
@@ -74,9 +76,20 @@ std::string padded(const std::string& s, size_t n) {
     return out;
 }
 
-// The client names: the 2,000 requesters of the runs, then others.
+// The client names: the 2,000 requesters of the runs (a name made up twice
+// is filed once), then others.
 std::string clientName(int n) {
-    return n < 2000 ? client(n) : "CLIENTE " + std::to_string(n);
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        std::set<std::string> seen;
+        for (int i = 0; i < kClients; ++i) {
+            std::string name = i < 2000 ? client(i) : std::string();
+            if (name.empty() || !seen.insert(name).second) name = "CLIENTE " + std::to_string(i);
+            out.push_back(name);
+        }
+        return out;
+    }();
+    return names[n];
 }
 std::string clientCode(int n) {
     std::string code = std::to_string(n + 1);
@@ -196,11 +209,11 @@ void Bench::make() {
         if (Status s = t.append(); !s) fail("append", s);
         for (int n = 0; n < kInvoices; ++n) {
             if (n) next(t);
-            const int who = static_cast<int>(mix(n + 991) % 2000);
+            const std::string who = client(mix(n + 991) % 2000);
             put(t, "NUMERO", double(n % 5000 + 1));
-            put(t, "CLIENTE", clientName(who));
+            put(t, "CLIENTE", who);
             put(t, "DATA", kFirstDay.addDays(n * 3300 / kInvoices));
-            bindText(ins, 1, padded(clientName(who), 35));
+            bindText(ins, 1, padded(who, 35));
             for (int l = 1; l <= 3; ++l) {
                 const double q = l <= 1 + n % 3 ? 1 + (n + l) % 40 : 0, i = q ? 1.25 * l : 0;
                 put(t, invoicing::quantField(l).c_str(), q);

@@ -6,6 +6,7 @@
 #include "data/access/Slots.h"
 #include "data/access/TableAccess.h"
 #include "data/dbf/TableErrors.h"
+#include "invoicing/RecordBytes.h"
 
 #include <memory>
 
@@ -14,12 +15,12 @@ namespace drav::invoicing {
 double TicketPrices::importo(std::string_view requester, std::string_view recipient) {
     std::string_view name = clients::isBlank(requester) ? recipient : requester;
     if (clients::isBlank(name)) return 0;
+    if (auto it = m_cache.find(name); it != m_cache.end()) return it->second;
     const std::string key = data::keyCapitals(clients::padTo(name, 35));
-    if (auto it = m_cache.find(key); it != m_cache.end()) return it->second;
     const uint32_t was = m_clienti.recno();
     const double price = m_clienti.seek(Value(key)) ? m_clienti.number("COSTOCLIE") : 0;
     m_clienti.goTo(was);
-    m_cache.emplace(key, price);
+    m_cache.emplace(std::string(name), price);
     return price;
 }
 
@@ -29,11 +30,6 @@ namespace {
 struct RunFields {
     int numero, data, cliente, destinat, buoni, importo1, importo2, contanti, impcont;
 };
-
-double numberAt(const data::RecordContext& r, int pos) {
-    const Value v = r.fieldValue(pos);
-    return isNumber(v) ? std::get<double>(v) : 0;
-}
 
 }  // namespace
 
@@ -46,28 +42,35 @@ AccountingSums accountingSums(Date from, Date to) {
     const RunFields f{c.needField("NUMERO"),   c.needField("DATA"),     c.needField("CLIENTE"),
                       c.needField("DESTINAT"), c.needField("BUONI"),    c.needField("IMPORTO1"),
                       c.needField("IMPORTO2"), c.needField("CONTANTI"), c.needField("IMPCONT")};
-    // One pass over the whole table in large blocks: cheaper than the
+    // The stored date bytes ("YYYYMMDD", blanks for none) compare as the
+    // dates do.
+    const std::string low = from.isEmpty() ? std::string() : from.dtos();
+    const std::string high = to.isEmpty() ? std::string() : to.dtos();
+    // One pass over the whole table in large blocks, reading the bytes of
+    // the fields: the same cost for every period, and cheaper than the
     // random reads of an index walk once a period holds more than a few
-    // days of runs, and the same for every period.
+    // weeks of runs.
     AccountingSums s;
     std::unique_ptr<data::RecordScan> scan = corse->file().scan();
     corse->check(scan->forEach([&](const data::RecordContext& r) {
-        if (r.deleted() || numberAt(r, f.numero) == 0) return data::Status::ok();
-        const Value dv = r.fieldValue(f.data);
-        const Date d = isDate(dv) ? std::get<Date>(dv) : Date();
-        if ((!from.isEmpty() && d < from) || (!to.isEmpty() && d > to)) return data::Status::ok();
-        const double buoni = numberAt(r, f.buoni);
-        const Value cash = r.fieldValue(f.contanti);
+        if (r.deleted()) return data::Status::ok();
+        const std::string_view date = r.fieldBytes(f.data);
+        if ((!low.empty() && date < low) || (!high.empty() && date > high))
+            return data::Status::ok();
+        if (numberOf(r.fieldBytes(f.numero)) == 0) return data::Status::ok();
+        const double buoni = numberOf(r.fieldBytes(f.buoni));
         ++s.runs;
-        if (isLogical(cash) && std::get<bool>(cash)) {
+        if (logicalOf(r.fieldBytes(f.contanti))) {
             ++s.cashRuns;
-            s.cashAmount += numberAt(r, f.impcont);
+            s.cashAmount += numberOf(r.fieldBytes(f.impcont));
         } else {
             ++s.ticketRuns;
-            s.ticketValue +=
-                buoni * prices.importo(r.fieldBytes(f.cliente), r.fieldBytes(f.destinat));
+            if (buoni != 0)
+                s.ticketValue +=
+                    buoni * prices.importo(r.fieldBytes(f.cliente), r.fieldBytes(f.destinat));
         }
-        s.courierPay += buoni * (numberAt(r, f.importo1) + numberAt(r, f.importo2));
+        s.courierPay +=
+            buoni * (numberOf(r.fieldBytes(f.importo1)) + numberOf(r.fieldBytes(f.importo2)));
         return data::Status::ok();
     }),
                  data::TableOp::Read);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "data/access/Table.h"
+#include "invoicing/RecordBytes.h"
 #include "util/Date.h"
 
 #include <cstdint>
@@ -38,7 +39,7 @@ public:
 
 private:
     data::Table& m_clienti;
-    std::unordered_map<std::string, double> m_cache;
+    SumsByBytes m_cache;  // by the name as the run holds it
 };
 
 // The sums over the live runs (with a number) dated from..to, both bounds

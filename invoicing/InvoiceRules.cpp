@@ -7,6 +7,7 @@
 #include "data/access/ScopedTable.h"
 #include "data/access/Slots.h"
 #include "data/access/TableAccess.h"
+#include "invoicing/RecordBytes.h"
 #include "util/Calendar.h"
 #include "util/Error.h"
 #include "util/IniFile.h"
@@ -165,6 +166,17 @@ double vat(const Invoice& f, double rate) {
 
 double totale(const Invoice& f, double rate) {
     return taxable(f) + vat(f, rate);
+}
+
+double totale(const data::Table& t, double rate) {
+    const int first = t.needField("QUANT01");
+    double taxable = 0, vat = 0;
+    for (int n = 0; n < kLines; ++n) {
+        const double amount = t.number(first + 3 * n) * t.number(first + 3 * n + 2);
+        taxable += amount;
+        if (t.text(first + 3 * n + 1).find('#') == std::string::npos) vat += amount * rate / 100;
+    }
+    return taxable + vat;
 }
 
 std::optional<double> vatRate() {
@@ -414,38 +426,36 @@ void forEachRecord(const char* table,
              data::TableOp::Read);
 }
 
-double numberAt(const data::RecordContext& r, int pos) {
-    const Value v = r.fieldValue(pos);
-    return isNumber(v) ? std::get<double>(v) : 0;
-}
-
-std::string textAt(const data::RecordContext& r, int pos) {
-    return std::string(r.fieldBytes(pos));
-}
-
 }  // namespace
 
 ToInvoiceSums ToInvoiceSums::read() {
-    ToInvoiceSums s;
+    // Summed by the stored bytes first, then gathered under the identifiers
+    // in capitals: one conversion per distinct name, not one per record.
+    SumsByBytes tickets, cash, invoiced;
     int cliente = -1, tagliandi = -1;
     forEachRecord("ABBONAM", [&](const data::RecordContext& r) {
         if (cliente < 0) cliente = r.fieldIndex("CLIENTE"), tagliandi = r.fieldIndex("TAGLIANDI");
-        s.m_tickets[textAt(r, cliente)] += numberAt(r, tagliandi);
+        addTo(tickets, r.fieldBytes(cliente), numberOf(r.fieldBytes(tagliandi)));
     });
     int requester = -1, impcont = -1;
     forEachRecord("CORSE", [&](const data::RecordContext& r) {
         if (requester < 0) requester = r.fieldIndex("CLIENTE"), impcont = r.fieldIndex("IMPCONT");
-        const double cash = numberAt(r, impcont);
-        if (cash != 0) s.m_cash[identifierKey(textAt(r, requester))] += cash;
+        const double amount = numberOf(r.fieldBytes(impcont));
+        if (amount != 0) addTo(cash, r.fieldBytes(requester), amount);
     });
     int client = -1, quant = -1;
     forEachRecord("FATTURE", [&](const data::RecordContext& r) {
         if (client < 0) client = r.fieldIndex("CLIENTE"), quant = r.fieldIndex("QUANT01");
         double sum = 0;
         for (int n = 0; n < kLines; ++n)
-            sum += numberAt(r, quant + 3 * n) * numberAt(r, quant + 3 * n + 2);
-        if (sum != 0) s.m_invoiced[identifierKey(textAt(r, client))] += sum;
+            sum +=
+                numberOf(r.fieldBytes(quant + 3 * n)) * numberOf(r.fieldBytes(quant + 3 * n + 2));
+        if (sum != 0) addTo(invoiced, r.fieldBytes(client), sum);
     });
+    ToInvoiceSums s;
+    for (const auto& [code, n] : tickets) s.m_tickets[code] += n;
+    for (const auto& [name, amount] : cash) s.m_cash[identifierKey(name)] += amount;
+    for (const auto& [name, amount] : invoiced) s.m_invoiced[identifierKey(name)] += amount;
     return s;
 }
 

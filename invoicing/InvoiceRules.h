@@ -67,6 +67,9 @@ double taxable(const Invoice& invoice);
 double vat(const Invoice& invoice, double rate);
 // TOTALE with the rate given: taxable + VAT.
 double totale(const Invoice& invoice, double rate);
+// TOTALE of the current record of a FATTURE table at the rate, reading only
+// its lines: what the register's list shows on every row.
+double totale(const data::Table& fatture, double rate);
 // The VAT rate CFG_IVA read from the configuration now.
 std::optional<double> vatRate();
 // TOTALE: the total with the rate read now; 0 when it cannot be read.

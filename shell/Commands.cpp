@@ -7,6 +7,7 @@
 #include "clients/Clients.h"
 #include "data/backup/Manutenzione.h"
 #include "invoicing/Contabilita.h"
+#include "invoicing/Fatture.h"
 #include "print/PrinterSettings.h"
 #include "shell/BackupDialogs.h"
 #include "shell/Parametri.h"
@@ -55,7 +56,7 @@ std::array<Row, 13>& table() {
         {Command::Destinatari, "DESTINATARI", notAvailable},
         {Command::Pony, "PONY", notAvailable},
         {Command::Corse, "CORSE", notAvailable},
-        {Command::Fatture, "FATTURE", notAvailable},
+        {Command::Fatture, "FATTURE", [](QWidget*) { invoicing::fatture(); }},
         {Command::Attivita, "ATTIVITA", attivita},
         {Command::Parametri, "PARAMETRI", [](QWidget*) { parametri(); }},
         {Command::Contabilita, "CONTABILITA", [](QWidget*) { invoicing::contabilita(); }},

@@ -8,6 +8,7 @@
 #include "data/backup/StagingFolder.h"
 #include "data/schema/Schema.h"
 #include "data/upgrade/CreateDb.h"
+#include "invoicing/Fatture.h"
 #include "invoicing/InvoiceCard.h"
 #include "print/TableRowSource.h"
 #include "shell/Instance.h"
@@ -57,8 +58,8 @@ void user() {
     }
 }
 
-void fattureOverdue(QWidget*) {
-    // Lists the unpaid invoices already due, once the main window is active.
+void fattureOverdue(QWidget* mainWindow) {
+    invoicing::fattureScadute(mainWindow);
 }
 
 void sospesi() {
