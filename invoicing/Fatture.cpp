@@ -116,7 +116,9 @@ void run(bool overdue) {
         },
         E::NeedsRecord);
     screen.button(205, [&] {
-        if (ricerca(t) != SearchResult::Cancelled) overdue = false;
+        // Whatever the search did, the register is in its normal mode from now on.
+        ricerca(t);
+        overdue = false;
         retitle();
     });
     screen.button(
