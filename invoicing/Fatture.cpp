@@ -51,7 +51,8 @@ void run(bool overdue) {
     data::ordAdd("FATTURE");
     data::Table& t = *fatture;
     if (overdue) {
-        data::dbSetView(overdueCondition(Date::today()));
+        // Quiet: the reminder says nothing at all when nothing is due.
+        data::dbSetView(overdueCondition(Date::today()), {.quiet = true});
         if (t.eof()) return;
     } else {
         t.goBottom();
