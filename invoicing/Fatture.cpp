@@ -1,6 +1,5 @@
 #include "invoicing/Fatture.h"
 
-#include "clients/ListScreen.h"
 #include "data/access/ScopedTable.h"
 #include "data/access/Slots.h"
 #include "data/access/TableAccess.h"
@@ -9,8 +8,8 @@
 #include "invoicing/InvoiceRules.h"
 #include "invoicing/InvoiceSearch.h"
 #include "invoicing/InvoiceTemplates.h"
+#include "ui/ListScreen.h"
 #include "ui/TWBrowse.h"
-#include "util/Error.h"
 #include "util/Messages.h"
 #include "util/NumFormat.h"
 
@@ -62,46 +61,36 @@ void run(bool overdue) {
     const std::optional<double> rate = vatRate();
 
     const int numero = t.needField("NUMERO"), data = t.needField("DATA"),
-              cliente = t.needField("CLIENTE"), saldata = t.needField("SALDATA");
-    clients::ListScreen screen(QStringLiteral("FATTURE"), QString(), t,
-                               {QStringLiteral("N."), [] { return Value(); }});
-    ui::TWBrowse& list = screen.list();
-    const double select = list.addBitmap(QStringLiteral("SELECT"));
-    const double noSelect = list.addBitmap(QStringLiteral("NOSELECT"));
-    list.aHeaders = {QStringLiteral("N."),     QStringLiteral("DATA"), QStringLiteral("CLIENTE"),
-                     QStringLiteral("TOTALE"), QStringLiteral(" S"),   QString()};
-    list.aColSizes = {32, 55, 323, 80, 16, 0};
-    list.aJustify = {ui::Justify::Right, ui::Justify::Left, ui::Justify::Left,
-                     ui::Justify::Right, ui::Justify::Left, ui::Justify::Left};
-    list.bLine = [&] {
-        const Date d = t.date(data);
-        return std::vector<Value>{
-            numberCell(t.number(numero)),
-            d.isEmpty() ? std::string(8, ' ') : d.toText(DateFormat::TwoDigitYear),
-            t.text(cliente),
-            enstr(rate ? totale(t, *rate) : 0),
-            t.logical(saldata) ? select : noSelect,
-            Value()};
-    };
+              saldata = t.needField("SALDATA");
+    double select = 0, noSelect = 0;  // the bitmaps of the paid column
+    ui::ListScreen screen(
+        QStringLiteral("FATTURE"), t,
+        {{QStringLiteral("N."), [&] { return Value(numberCell(t.number(numero))); }, 32,
+          ui::Justify::Right},
+         {QStringLiteral("DATA"),
+          [&] {
+              const Date d = t.date(data);
+              return Value(d.isEmpty() ? std::string(8, ' ') : d.toText(DateFormat::TwoDigitYear));
+          },
+          55},
+         {QStringLiteral("CLIENTE"), ui::field(t, "CLIENTE"), 323},
+         {QStringLiteral("TOTALE"), [&] { return Value(enstr(rate ? totale(t, *rate) : 0)); }, 80,
+          ui::Justify::Right},
+         {QStringLiteral(" S"), [&] { return Value(t.logical(saldata) ? select : noSelect); }, 16},
+         {QString(), [] { return Value(); }, 0}},
+        {.title = title(t, overdue), .typedSearch = false});
+    select = screen.list().addBitmap(QStringLiteral("SELECT"));
+    noSelect = screen.list().addBitmap(QStringLiteral("NOSELECT"));
 
     auto retitle = [&] { screen.form().setWindowTitle(title(t, overdue)); };
-    bool abandoned = false;
     auto flip = [&] {
-        if (t.eof()) return;
-        try {
-            flipPaid(t);
-        } catch (const Abandoned&) {
-            abandoned = true;
-            screen.close();
-            return;
-        }
+        flipPaid(t);
+        // In the reminder a paid invoice leaves the list.
         if (t.eof()) t.goBottom();
-        list.stabilize();
-        screen.form().evalWhens();
         retitle();
     };
 
-    using E = clients::ListScreen::Enabling;
+    using E = ui::ListScreen::Enabling;
     screen.button(201, [&] { screen.close(); });
     screen.button(202, [&] {
         scheda(t, true);
@@ -128,29 +117,22 @@ void run(bool overdue) {
     screen.onOpen([&] { scheda(t, false); });
     // A double click on the paid column does nothing; a click there, or the
     // space bar, flips the paid mark.
+    ui::TWBrowse& list = screen.list();
     list.bLDblClick = [open = list.bLDblClick](int rowPx, int colPx, int flags, ui::TWBrowse& l) {
         if (colPx && l.nAtCol(colPx) == kPaidColumn) return;
         open(rowPx, colPx, flags, l);
     };
-    list.bLClicked = [&](ui::TWBrowse&, int, int, int, int, int col) {
-        if (col == kPaidColumn) flip();
-    };
-    list.bKeyChar = [&](int key, ui::TWBrowse&) {
-        if (key == ' ') flip();
-    };
-    screen.form().setWindowTitle(title(t, overdue));
+    screen.onColumnClick(kPaidColumn, flip);
+    screen.onSpace([&] {
+        if (!t.eof()) flip();
+    });
     screen.run();
-    if (abandoned) throw Abandoned("invoice register closed by an error");
 }
 
 }  // namespace
 
 void fatture() {
-    try {
-        run(false);
-    } catch (const Abandoned&) {
-        // The handler has told the user; the table is closed by its owner.
-    }
+    ui::ListScreen::recoveryPoint([] { run(false); });
 }
 
 void fattureScadute(QWidget* mainWindow) {
@@ -161,10 +143,7 @@ void fattureScadute(QWidget* mainWindow) {
     waited.start();
     while (mainWindow && QApplication::activeWindow() != mainWindow && waited.elapsed() < 3000)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
-    try {
-        run(true);
-    } catch (const Abandoned&) {
-    }
+    ui::ListScreen::recoveryPoint([] { run(true); });
 }
 
 }  // namespace drav::invoicing

@@ -1,7 +1,6 @@
 // Sections: the client field; the card; copies and print; the sold book.
 #include "invoicing/InvoiceCard.h"
 
-#include "clients/CardLoop.h"
 #include "clients/Client.h"
 #include "data/access/ScopedTable.h"
 #include "data/access/Slots.h"
@@ -9,6 +8,7 @@
 #include "invoicing/InvoicePrint.h"
 #include "invoicing/InvoiceRules.h"
 #include "invoicing/InvoiceTemplates.h"
+#include "ui/CardLoop.h"
 #include "ui/DbCombo.h"
 #include "ui/FormHelpers.h"
 #include "ui/TBtnBmp.h"
@@ -117,7 +117,7 @@ bool scheda(data::Table& t, bool adding) {
     Invoice values = adding ? newInvoice(Date::today()) : readInvoice(t);
     std::optional<uint32_t> editing;
     if (!adding) editing = t.recno();
-    const int confirmedBy = clients::cardLoop<Invoice>(
+    const int confirmedBy = ui::cardLoop<Invoice>(
         values, [adding](Invoice& v, bool reopened) { return invoiceCard(v, adding, reopened); },
         [&](const Invoice& v) { return saveInvoice(t, v, editing) == SaveOutcome::Saved; });
     if (confirmedBy == 3) stampa2(readInvoice(t));

@@ -10,6 +10,7 @@
 #include "print/TPrinter.h"
 #include "util/Cp1252.h"
 #include "util/NumFormat.h"
+#include "util/Text.h"
 #include "util/Settings.h"
 
 #include <algorithm>
@@ -70,7 +71,7 @@ std::vector<print::PrintText> clientBlock(const Invoice& f) {
     const QString blanks = QStringLiteral("     ");
     std::vector<print::PrintText> lines;
     if (!clients::isBlank(f.fatturaz) && !trimBoth(f.fatturaz).empty()) {
-        for (const QString& l : clients::wrapMemo(fromCp1252(f.fatturaz), 79, 9))
+        for (const QString& l : wrapMemo(fromCp1252(f.fatturaz), 79, 9))
             lines.push_back(blanks + l);
         return lines;
     }

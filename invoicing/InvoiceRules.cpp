@@ -4,7 +4,9 @@
 #include "invoicing/InvoiceRules.h"
 
 #include "data/access/KeySearch.h"
+#include "data/access/LockRelease.h"
 #include "data/access/ScopedTable.h"
+#include "data/access/SlotSelection.h"
 #include "data/access/Slots.h"
 #include "data/access/TableAccess.h"
 #include "invoicing/RecordBytes.h"
@@ -17,7 +19,6 @@
 
 #include <cctype>
 #include <cmath>
-#include <exception>
 #include <memory>
 
 namespace drav::invoicing {
@@ -29,40 +30,6 @@ using clients::trimBoth;
 namespace {
 
 // ---- Helpers ---------------------------------------------------------------
-
-// Makes a table's slot current for the lifetime of the object: the access
-// operations (dbApp, dbLock on the current table) act on the current table.
-class SlotSelection {
-public:
-    explicit SlotSelection(int slot) : m_previous(data::currentSlot()) { data::select(slot); }
-    ~SlotSelection() { data::select(m_previous); }
-    SlotSelection(const SlotSelection&) = delete;
-    SlotSelection& operator=(const SlotSelection&) = delete;
-
-private:
-    int m_previous;
-};
-
-// Releases every lock of the station on the table when it goes: after the
-// commit on the normal way out, and without writing anything when an error
-// cuts the save short.
-class LockRelease {
-public:
-    explicit LockRelease(data::Table& t) : m_table(t), m_uncaught(std::uncaught_exceptions()) {}
-    ~LockRelease() noexcept(false) {
-        if (!m_table.isOpen()) return;
-        if (std::uncaught_exceptions() > m_uncaught)
-            (void)m_table.file().unlockAll();
-        else
-            m_table.unlock();
-    }
-    LockRelease(const LockRelease&) = delete;
-    LockRelease& operator=(const LockRelease&) = delete;
-
-private:
-    data::Table& m_table;
-    int m_uncaught;
-};
 
 // Puts the table back on its order and record on every way out.
 class PositionKeeper {
@@ -266,9 +233,9 @@ SaveOutcome saveInvoice(data::Table& t, const Invoice& card, std::optional<uint3
     Invoice f = card;
     copyClient(f, findClient(card.cliente));
 
-    SlotSelection selected(t.slot());
+    data::SlotSelection selected(t.slot());
     data::dbLock(t, false);
-    LockRelease release(t);
+    data::LockRelease release(t);
     if (!data2(t, card.data, editing)) {
         if (editing) t.goTo(*editing);
         t.unlock();
@@ -298,9 +265,9 @@ SaveOutcome saveInvoice(data::Table& t, const Invoice& card, std::optional<uint3
 
 void flipPaid(data::Table& t) {
     if (t.eof()) return;
-    SlotSelection selected(t.slot());
+    data::SlotSelection selected(t.slot());
     data::dbLock(t, true);
-    LockRelease release(t);
+    data::LockRelease release(t);
     t.recall();
     t.put("SALDATA", !t.logical("SALDATA"));
     t.commit();
@@ -400,8 +367,8 @@ std::optional<uint32_t> issueBookInvoice(data::Table& t, const clients::Client& 
                                          const SoldBook& book, Date today) {
     if (!client.fattura) return std::nullopt;
     const Invoice f = bookInvoice(client, book, today);
-    SlotSelection selected(t.slot());
-    LockRelease release(t);
+    data::SlotSelection selected(t.slot());
+    data::LockRelease release(t);
     data::dbApp();
     t.put("NUMERO", proNum(t, today));
     writeInvoice(t, f);
