@@ -12,7 +12,6 @@
 #include "invoicing/RecordBytes.h"
 #include "util/Calendar.h"
 #include "util/Error.h"
-#include "util/IniFile.h"
 #include "util/Messages.h"
 #include "util/NumFormat.h"
 #include "util/Settings.h"
@@ -77,19 +76,9 @@ bool stepToDated(data::Table& t, int direction) {
 // ---- Settings ----------------------------------------------------------------
 
 std::optional<double> cfgNumber(std::string_view key, const std::string& file) {
-    std::optional<IniFile> ini;
-    bool existed = false;
-    try {
-        ini = IniFile::load(profilePath(file), &existed);
-    } catch (const Abandoned&) {
-        return std::nullopt;  // the error handler has said why
-    }
-    if (!ini || !existed) return std::nullopt;
-    const std::optional<std::string> text = ini->value("Vars", key);
-    if (!text) return std::nullopt;
-    const Value v = decodeSettingValue(*text);
-    if (!isNumber(v)) return std::nullopt;
-    return std::get<double>(v);
+    const std::optional<Value> v = readSetting(key, file);
+    if (!v || !isNumber(*v)) return std::nullopt;
+    return std::get<double>(*v);
 }
 
 // ---- Numbering and date order ------------------------------------------------
