@@ -3,6 +3,7 @@
 #include "invoicing/InvoiceTemplates.h"
 
 #include "ui/FormTemplate.h"
+#include "ui/TemplateLayouts.h"
 
 namespace drav::invoicing {
 namespace {
@@ -12,14 +13,10 @@ using ui::kStaticId;
 // FATTURE: list 101, buttons 201-207 in a column at its right.
 void fattureTemplate(QWidget& w) {
     ui::TemplateBuilder b(w, 420, 220, QStringLiteral("Fatture"));
-    b.custom(101, QRect(6, 6, 342, 208));
-    int y = 6;
-    int id = 201;
-    for (const char* caption : {"&Chiudi", "&Aggiungi", "&Modifica", "&Elimina", "&Ricerca",
-                                "&Stampa", "&Da fatturare"}) {
-        b.button(id++, QString::fromUtf8(caption), QRect(356, y, 58, 15));
-        y += 18;
-    }
+    b.custom(101, QRect(6, 6, 346, 208));
+    ui::listButtons(b, 358,
+                    {"&Chiudi", "&Aggiungi", "&Modifica", "&Elimina", "&Ricerca", "&Stampa",
+                     "&Da fatturare"});
 }
 
 // FATTURA: client, date and terms above; the ten lines under three column
