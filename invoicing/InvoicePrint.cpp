@@ -50,7 +50,9 @@ struct InvoiceFonts {
           activity(p, QStringLiteral("Arial"), 14, false, true),
           small(p, QStringLiteral("Arial"), 9, false, true),
           registration(p, QStringLiteral("Arial"), 8),
-          pen(p, 0, 8) {}
+          // 8 units of the printer, as thin as the rules of the page: a
+          // width in points would draw bars a tenth of an inch thick.
+          pen(p, 0, 8.0 * 72.0 / std::max(1, p.nLogPixelY())) {}
     print::TFont body, title, caption, heading, footer, name, activity, small, registration;
     print::TPen pen;
 };
@@ -103,14 +105,11 @@ void invoicePage(print::TPrinter& p, const Invoice& f, const InvoiceSettings& s,
 
     // The letterhead, centred within columns 0 to 25.
     const print::TxtOptions centred{.width = 25, .centred = true};
-    newLine(p, ft.body);
-    printTxt({l.name}, 0, p, ft.name, centred);
+    printTxt({l.name}, std::nullopt, p, ft.name, centred);
     pFeed(3.5);
-    newLine(p, ft.body);
-    printTxt({l.owner}, 0, p, ft.small, centred);
+    printTxt({l.owner}, std::nullopt, p, ft.small, centred);
     pFeed(0.8);
-    newLine(p, ft.body);
-    printTxt({l.activity}, 0, p, ft.activity, centred);
+    printTxt({l.activity}, std::nullopt, p, ft.activity, centred);
     p.back(3.8);
     pFeed(1);
     newLine(p, ft.body);
