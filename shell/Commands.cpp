@@ -1,6 +1,4 @@
 // The command table: one row per command, naming the operation it opens.
-// Operations whose screen is not part of the program yet say so with a
-// short information message and do nothing else.
 #include "shell/Commands.h"
 
 #include "clients/Activities.h"
@@ -8,7 +6,10 @@
 #include "clients/Couriers.h"
 #include "clients/Recipients.h"
 #include "data/backup/Manutenzione.h"
+#include "invoicing/Contabilita.h"
+#include "invoicing/Fatture.h"
 #include "print/PrinterSettings.h"
+#include "runs/RunsBoard.h"
 #include "shell/BackupDialogs.h"
 #include "shell/Parametri.h"
 #include "ui/FormHelpers.h"
@@ -22,10 +23,6 @@
 
 namespace drav::shell {
 namespace {
-
-void notAvailable(QWidget*) {
-    msgInfo(QStringLiteral("Funzione non ancora disponibile."));
-}
 
 // "Informazioni": the about box with the program's title, version and year.
 void infos(QWidget*) {
@@ -63,11 +60,11 @@ std::array<Row, 13>& table() {
         {Command::Clienti, "CLIENTI", clienti},
         {Command::Destinatari, "DESTINATARI", destinatari},
         {Command::Pony, "PONY", pony},
-        {Command::Corse, "CORSE", notAvailable},
-        {Command::Fatture, "FATTURE", notAvailable},
+        {Command::Corse, "CORSE", [](QWidget*) { runs::corse(); }},
+        {Command::Fatture, "FATTURE", [](QWidget*) { invoicing::fatture(); }},
         {Command::Attivita, "ATTIVITA", attivita},
         {Command::Parametri, "PARAMETRI", [](QWidget*) { parametri(); }},
-        {Command::Contabilita, "CONTABILITA", notAvailable},
+        {Command::Contabilita, "CONTABILITA", [](QWidget*) { invoicing::contabilita(); }},
         {Command::Manutenzione, "MANUTENZIONE", manutenzione},
         {Command::PSetup, "PSETUP", [](QWidget*) { print::pSetup(); }},
         {Command::Salva, "SALVA", salvataggioDati},
