@@ -1,6 +1,7 @@
 // A station killed while it enters and edits advances: the next station
-// finds ACCONTI whole, its tag in step with its records, every advance the
-// killed station had saved there once, and nothing locked.
+// finds ACCONTI whole, every advance the killed station had saved there
+// once through its tag, no other record keyed but the one being appended
+// when it died, and nothing locked.
 #include "tests/clients/CourierMoneyFixture.h"
 
 #include "clients/AccontiRules.h"
@@ -69,14 +70,24 @@ TEST_F(AdvancesCrash, AStationKilledMidwayLosesNothingItSaved) {
             ++amounts[int(acconti->number("IMPORTO"))];
         }
         for (int n = 1; n <= saved; ++n) EXPECT_EQ(amounts[n], 1) << "advance " << n;
+        // Every live record has its key, but for the append the kill cut
+        // short: the access layer writes a new blank record before its key,
+        // so the last record may be there without one, blank or not yet
+        // acknowledged.
         data::ordSetFocus(0);
-        size_t live = 0;
+        size_t live = 0, unkeyed = 0;
+        const uint32_t last = acconti->lastRec();
         for (acconti->goTop(); !acconti->eof(); acconti->skip()) {
             if (acconti->deleted()) continue;
             ++live;
-            EXPECT_EQ(keyed[acconti->recno()], 1) << "record " << acconti->recno();
+            if (keyed.count(acconti->recno()) == 1) continue;
+            ++unkeyed;
+            EXPECT_EQ(acconti->recno(), last) << "record " << acconti->recno() << " has no key";
+            const double amount = acconti->number("IMPORTO");
+            EXPECT_TRUE(amount == 0 || amount > saved) << "acknowledged advance " << amount;
         }
-        EXPECT_EQ(keyed.size(), live);
+        EXPECT_LE(unkeyed, 1u);
+        EXPECT_EQ(keyed.size() + unkeyed, live);
 
         // Nothing stays locked: a save goes through at once.
         data::ordSetFocus("ACCONTI");
