@@ -3,7 +3,9 @@
 // program's date (its tickets left following its size), a gift book, the
 // card's rules, an edit, the gift flag flipped by clicks on its column
 // (a double click there opens no card) and by the space bar, the list
-// printed and a book deleted; the books are read afterwards.
+// printed and a book deleted; the books are read afterwards. The client
+// wants invoices: the paid book's invoice asks for its copies (cancelled
+// here), the gift book's does not.
 #include "tests/clients/ClientsFixture.h"
 
 #include "clients/TicketBook.h"
@@ -47,6 +49,8 @@ press 201
 expect-message Campo non valido.
 set 104 a020
 press 201
+expect-title Copie
+press 202
 expect-title Abbonamenti di Caffè Roma
 expect-rows 1
 press 202
