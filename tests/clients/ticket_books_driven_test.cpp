@@ -3,9 +3,7 @@
 // program's date (its tickets left following its size), a gift book, the
 // card's rules, an edit, the gift flag flipped by clicks on its column
 // (a double click there opens no card) and by the space bar, the list
-// printed and a book deleted; the books are read afterwards. The client
-// wants invoices: the paid book's invoice asks for its copies (cancelled
-// here), the gift book's does not.
+// printed and a book deleted; the books are read afterwards.
 #include "tests/clients/ClientsFixture.h"
 
 #include "clients/TicketBook.h"
@@ -50,7 +48,8 @@ expect-message Campo non valido.
 set 104 a020
 press 201
 expect-title Copie
-press 202
+press 201
+close-preview
 expect-title Abbonamenti di Caffè Roma
 expect-rows 1
 press 202
@@ -126,6 +125,10 @@ quit
         EXPECT_EQ(b.residui, 7);
         EXPECT_FALSE(b.omaggio) << "flipped by the space bar";
         EXPECT_EQ(abbonam->totRec(), 1u) << "the first book was deleted";
+    }
+    {
+        data::ScopedTable fatture("FATTURE");
+        EXPECT_EQ(fatture->totRec(), 1u) << "the paid book was invoiced, the gift book not";
     }
     data::closeAll();
 }
