@@ -1,17 +1,16 @@
 #include "clients/CourierMoney.h"
 
-#include "util/Messages.h"
+#include "clients/Acconti.h"
+#include "clients/Pagamenti.h"
 
 namespace drav::clients {
 
-// The advances and the pay statement are not part of the program yet.
-
-void acconti(std::string_view) {
-    msgInfo(QStringLiteral("Funzione non ancora disponibile."));
+void acconti(std::string_view sigla) {
+    accontiScreen(sigla);
 }
 
-void pagamenti(std::string_view) {
-    msgInfo(QStringLiteral("Funzione non ancora disponibile."));
+void pagamenti(std::string_view sigla) {
+    pagamentiScreen(sigla);
 }
 
 }  // namespace drav::clients

@@ -29,9 +29,11 @@ expect-enabled 203 off
 expect-enabled 204 off
 expect-enabled 206 off
 expect-enabled 205 on
-answer OK
 press 205
-expect-message Funzione non ancora disponibile.
+expect-rows 0
+expect-enabled 206 off
+press 201
+expect-title Pony
 press 202
 expect-title Aggiungi
 set 101 Mario Rossi
@@ -70,9 +72,10 @@ answer OK
 press 204
 expect-message Confermi la cancellazione?
 expect-rows 1
-answer OK
 press 206
-expect-message Funzione non ancora disponibile.
+expect-title Pagamenti
+press 202
+expect-title Pony
 press 201
 quit
 )");
