@@ -61,7 +61,10 @@ DRAV_TEST_CHILD(fileRegisters, args) {
 }
 
 // The keys of the table's tag, by record number, must be exactly its live
-// records' keys: every live record once, no deleted one.
+// records' keys: every live record once, no deleted one. The one exception
+// is the table's last record when the kill came between its append and its
+// key: that record was never acknowledged, and the next start's check of an
+// unclean end repairs the tag.
 void expectTagInStep(const char* table, const char* tag, const char* field) {
     SCOPED_TRACE(tag);
     data::ScopedTable t(table, data::getNewAlias());
@@ -69,13 +72,20 @@ void expectTagInStep(const char* table, const char* tag, const char* field) {
     std::map<uint32_t, int> keyed;
     for (t->goTop(); !t->eof(); t->skip()) ++keyed[t->recno()];
     data::ordSetFocus(0);
-    size_t live = 0;
+    const uint64_t last = t->totRec();
+    size_t live = 0, inFlight = 0;
     for (t->goTop(); !t->eof(); t->skip()) {
         if (t->deleted()) continue;
+        if (!keyed.contains(t->recno()) && t->recno() == last) {
+            ++inFlight;
+            continue;
+        }
         ++live;
-        EXPECT_EQ(keyed[t->recno()], 1) << "record " << t->recno() << " " << t->text(field);
+        EXPECT_EQ(keyed.contains(t->recno()) ? keyed.at(t->recno()) : 0, 1)
+            << "record " << t->recno() << " " << t->text(field);
     }
     EXPECT_EQ(keyed.size(), live);
+    EXPECT_LE(inFlight, 1u);
 }
 
 using RegisterCrash = ClientsTest;
