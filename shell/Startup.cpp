@@ -7,6 +7,7 @@
 #include "data/backup/StagingFolder.h"
 #include "data/schema/Schema.h"
 #include "data/upgrade/CreateDb.h"
+#include "data/upgrade/StationMark.h"
 #include "print/TableRowSource.h"
 #include "shell/Instance.h"
 #include "ui/ErrorSys.h"
@@ -39,7 +40,11 @@ void startImageLibrary() {
 }
 
 bool aggiornaDatabase() {
-    return data::createDb(data::schemaTables());
+    // This station's mark first, held until the end; a mark found free
+    // belongs to a station that died, and the indexes are verified.
+    bool crashed = false;
+    (void)data::stationMark().claim(".", &crashed);
+    return data::createDb(data::schemaTables(), false, crashed);
 }
 
 void user() {
@@ -70,6 +75,8 @@ void closeAll() {
 
 void endInstance() {
     processInstance().end();
+    // Every table is closed: this station leaves nothing half written.
+    data::stationMark().release();
 }
 
 void stopImageLibrary() {}

@@ -6,6 +6,7 @@
 //   4. unzip, unzipInto
 #include "data/backup/Unzip.h"
 
+#include "data/backup/DropTags.h"
 #include "data/backup/EntryName.h"
 #include "data/backup/StagingFolder.h"
 #include "util/FileHelpers.h"
@@ -240,6 +241,10 @@ Outcome restore(const std::string& archiveName, const std::string& folder) {
         names.push_back(e.fileName);
     }
     uf.reset();
+    // The restored tables are not those the tag files were built from: the
+    // files go first, and the maintenance after the restore (or at the next
+    // start, when this one stops half way) builds them again.
+    dropTagFiles(schemaTagNames(), folder);
     return staging.commit(names) ? Outcome::Ok : Outcome::Refused;
 }
 
