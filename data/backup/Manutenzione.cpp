@@ -44,7 +44,16 @@ void maintainTable(const TableDef& def) {
     t.close();
 }
 
+int& failures() {
+    static int n = 0;
+    return n;
+}
+
 }  // namespace
+
+int maintenanceFailures() {
+    return failures();
+}
 
 bool maintainTables(const std::vector<TableDef>& tables, bool confirm) {
     if (confirm && !msgAsk(QStringLiteral("La manutenzione potrebbe;richiedere del tempo.;Confermi "
@@ -59,6 +68,7 @@ bool maintainTables(const std::vector<TableDef>& tables, bool confirm) {
         // The handler has shown the error; the table open then is closed and
         // the tables after it are left as they are.
         select(previous);
+        ++failures();
         return false;
     }
     select(previous);

@@ -52,7 +52,7 @@ struct UnzCloser {
 };
 using UnzHandle = std::unique_ptr<std::remove_pointer_t<unzFile>, UnzCloser>;
 
-enum class Outcome { Ok, Refused, NoSpace };
+enum class Outcome { Ok, Refused, NoSpace, InUse };
 
 uint64_t freeSpace(const std::string& folder) {
     if (freeSpaceOverride()) return *freeSpaceOverride();
@@ -242,10 +242,11 @@ Outcome restore(const std::string& archiveName, const std::string& folder) {
     }
     uf.reset();
     // The restored tables are not those the tag files were built from: the
-    // files go first, and the maintenance after the restore (or at the next
-    // start, when this one stops half way) builds them again.
-    dropTagFiles(schemaTagNames(), folder);
-    return staging.commit(names) ? Outcome::Ok : Outcome::Refused;
+    // files go before the first move, and the maintenance after the restore
+    // (or at the next start, when this one stops half way) builds them.
+    Status s = staging.commit(names, [&] { dropTagFiles(schemaTagNames(), folder); });
+    if (s.isBusy()) return Outcome::InUse;
+    return s ? Outcome::Ok : Outcome::Refused;
 }
 
 }  // namespace
@@ -270,6 +271,10 @@ bool unzipInto(const std::string& archiveName, const std::string& dataFolder) {
             return true;
         case Outcome::NoSpace:
             msgInfo(QStringLiteral("Spazio sul disco insufficiente."));
+            return false;
+        case Outcome::InUse:
+            // Another station works on a table: nothing was replaced.
+            msgInfo(QStringLiteral("Spegnere tutti i terminali..."));
             return false;
         case Outcome::Refused:
             break;
