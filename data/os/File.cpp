@@ -36,6 +36,16 @@ bool isConflict(int err) {
     return err == EAGAIN || err == EACCES;
 }
 
+// Whether another open file holds any lock on the byte.
+bool lockedByOthers(int fd, uint64_t offset) {
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(offset);
+    fl.l_len = 1;
+    return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+}
+
 // Opens the descriptor read-write whenever the file allows it, since an
 // exclusive byte-range lock needs write access; read-only tables are kept
 // read-only by refusing writes here.
@@ -87,6 +97,17 @@ Status File::open(const std::string& path, Share share, bool readOnly, File& out
     if (Status s = openFd(path, readOnly, 0, fd, writable); !s) return s;
     bool exclusive = share == Share::Exclusive;
     int err = setLock(fd, (exclusive && writable) ? F_WRLCK : F_RDLCK, kShareModeOffset, 1, false);
+    // A file this user may only read cannot carry an exclusive lock: its
+    // exclusive open holds a shared lock on the share-mode byte, refused
+    // while anybody else has the file open, and a shared lock on the byte
+    // after it, by which every shared open learns that it is held.
+    if (!err && exclusive && !writable) {
+        if (lockedByOthers(fd, kShareModeOffset))
+            err = EAGAIN;
+        else
+            err = setLock(fd, F_RDLCK, kShareModeOffset + 1, 1, false);
+    }
+    if (!err && !exclusive && lockedByOthers(fd, kShareModeOffset + 1)) err = EAGAIN;
     if (err) {
         ::close(fd);
         if (isConflict(err)) return Status::busy(path, "sharing violation");

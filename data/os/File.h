@@ -8,7 +8,10 @@
 // as the file stays open: a shared lock for a shared open, an exclusive lock
 // for an exclusive open. So an exclusive open fails while anybody has the
 // file open, and a shared open fails while somebody has it exclusively; both
-// failures are Busy (a sharing violation). The byte lies above every lock
+// failures are Busy (a sharing violation). A file that may only be read
+// cannot carry an exclusive lock: its exclusive open holds shared locks on
+// byte 2^32 (refused while another open holds it) and on byte 2^32 + 1,
+// and a shared open fails while anybody holds byte 2^32 + 1. The byte lies above every lock
 // offset the table and index files use (all below 2^32).
 //
 // Locks are open-file-description locks (F_OFD_SETLK): they belong to this

@@ -155,7 +155,8 @@ bool replaceOne(const std::string& from, const std::string& to, bool copy, File&
 
 }  // namespace
 
-bool modiTab(std::string_view table, const std::vector<FieldDef>& fields) {
+bool modiTab(std::string_view table, const std::vector<FieldDef>& fields, bool* rebuilt) {
+    if (rebuilt) *rebuilt = false;
     const std::string tablePath = tableFileName(table);
     const std::string memoPath = TableFile::memoPathFor(tablePath);
     const std::string tempPath = folderOf(tablePath) + kRebuildTable + ".DBF";
@@ -192,6 +193,7 @@ bool modiTab(std::string_view table, const std::vector<FieldDef>& fields) {
                 // the old table with a memo that still holds all its texts
             } else {
                 ok = true;
+                if (rebuilt) *rebuilt = true;
             }
         }
         if (ok && !hasMemoField(fields)) ::unlink(memoPath.c_str());
@@ -293,8 +295,12 @@ bool createDb(const std::vector<TableDef>& tables, bool forceMaintenance, bool v
             if (netUsed(path)) continue;
             if (!t.fields.empty() && needUpd(t.name, t.fields)) {
                 waitUpdate(kUpdating);
-                if (!modiTab(t.name, t.fields)) return false;
-                maintenance = true;
+                bool rebuilt = false;
+                if (!modiTab(t.name, t.fields, &rebuilt)) return false;
+                // Rebuilt by another station while this one waited: its own
+                // maintenance builds the tags, and the check of the tag
+                // files below finds whether it has completed.
+                if (rebuilt) maintenance = true;
             }
         }
         for (const TableDef& t : tables)

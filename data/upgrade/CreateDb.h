@@ -73,6 +73,8 @@ bool needUpd(std::string_view table, const std::vector<FieldDef>& fields);
 
 // Rebuilds the table into the layout of the fields, as above; true on
 // success, also when the layout turned out to be current already.
-bool modiTab(std::string_view table, const std::vector<FieldDef>& fields);
+// rebuilt, when given, tells whether this call rebuilt it: false when
+// another station had rebuilt it already while this one waited for it.
+bool modiTab(std::string_view table, const std::vector<FieldDef>& fields, bool* rebuilt = nullptr);
 
 }  // namespace drav::data

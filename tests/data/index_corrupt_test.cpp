@@ -90,6 +90,9 @@ TEST_F(Damaged, HeadersThatCannotBeLoadedAreACorruptFile) {
         {"tag root 0", [](std::string& b) { put32(b, 1536, 0); }},
         {"tag root not on a page", [](std::string& b) { put32(b, 1536, 2561); }},
         {"tag root outside", [&](std::string& b) { put32(b, 1536, size); }},
+        // A root leaf with keys of the directory's length, read as the tag's.
+        {"tag root is the directory's root", [](std::string& b) { put32(b, 1536, 1024); }},
+        {"tag root inside its own header", [](std::string& b) { put32(b, 1536, 2048); }},
         {"key length 241", [](std::string& b) { put16(b, 1536 + 12, 241); }},
         {"key length 0", [](std::string& b) { put16(b, 1536 + 12, 0); }},
         {"texts overlap", [](std::string& b) { put16(b, 1536 + 504, 10); }},
