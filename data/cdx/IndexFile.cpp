@@ -434,13 +434,21 @@ uint32_t IndexFile::takeFreePage() {
     if (auto it = m_pendingFree.find(offset); it != m_pendingFree.end()) {
         next = it->second;
         m_pendingFree.erase(it);
-    } else if (validOffset(offset, kPageSize, m_fileSize)) {
-        uint8_t b[4];
-        readRaw(offset, b, 4, "zq_cdxIndexGetAvailPage: Read index page failed.");
+    } else if (validOffset(offset, kPageSize, m_fileSize) && !m_pages.count(offset)) {
+        // A free page holds its successor and zeros. Anything else (a head
+        // or a link onto a page in use, a cycle back onto a page taken from
+        // the list already) would give one page to two owners.
+        uint8_t b[kPageSize];
+        readRaw(offset, b, kPageSize, "zq_cdxIndexGetAvailPage: Read index page failed.");
+        if (std::any_of(b + 4, b + kPageSize, [](uint8_t c) { return c != 0; })) {
+            m_freeHead = 0;
+            return appendSpace(kPageSize);
+        }
         next = getLe32(b);
     } else {
-        // A head outside the file: the list cannot be trusted; new pages go
-        // to the end of the file instead (the pages on it are lost space).
+        // A head outside the file or onto a page in use: the list cannot be
+        // trusted; new pages go to the end of the file instead (the pages on
+        // it are lost space).
         m_freeHead = 0;
         return appendSpace(kPageSize);
     }
