@@ -4,6 +4,7 @@
 
 #include "data/access/ScopedTable.h"
 #include "data/access/TableAccess.h"
+#include "data/os/File.h"
 #include "util/FileHelpers.h"
 #include "util/Messages.h"
 #include "util/NetMarker.h"
@@ -86,13 +87,13 @@ int openDir(const std::string& path) {
 
 // True when another open file holds a lock on byte 0 of the file: a running
 // instance's "USER" file.
-bool lockedElsewhere(int dfd, const char* name) {
+bool lockedElsewhere(int dfd, const char* name, off_t byte = 0) {
     int fd = ::openat(dfd, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
-    fl.l_start = 0;
+    fl.l_start = byte;
     fl.l_len = 1;
     bool locked = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
     ::close(fd);
@@ -164,6 +165,11 @@ void Instance::cleanStale() const {
             if (e.name[0] != kMark ||
                 ::fstatat(dfd, e.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
                 !S_ISREG(st.st_mode))
+                continue;
+            // A file another station has open is its work in progress (a
+            // table being packed, an index being built under its temporary
+            // name): every such open holds its share-mode byte.
+            if (lockedElsewhere(dfd, e.name.c_str(), static_cast<off_t>(data::kShareModeOffset)))
                 continue;
             (void)removeFileAt(dfd, data + "/", e.name);
         }

@@ -8,6 +8,7 @@
 #include "data/backup/StagingFolder.h"
 #include "data/schema/Schema.h"
 #include "data/upgrade/CreateDb.h"
+#include "data/upgrade/StationMark.h"
 #include "invoicing/Fatture.h"
 #include "invoicing/InvoiceCard.h"
 #include "print/TableRowSource.h"
@@ -46,7 +47,11 @@ void startImageLibrary() {
 }
 
 bool aggiornaDatabase() {
-    return data::createDb(data::schemaTables());
+    // This station's mark first, held until the end; a mark found free
+    // belongs to a station that died, and the indexes are verified.
+    bool crashed = false;
+    (void)data::stationMark().claim(".", &crashed);
+    return data::createDb(data::schemaTables(), false, crashed);
 }
 
 void user() {
@@ -77,6 +82,8 @@ void closeAll() {
 
 void endInstance() {
     processInstance().end();
+    // Every table is closed: this station leaves nothing half written.
+    data::stationMark().release();
 }
 
 void stopImageLibrary() {}

@@ -5,6 +5,8 @@
 //   3. The admin tool's operations
 #include "data/backup/Backup.h"
 
+#include "data/backup/Manutenzione.h"
+
 #include "data/backup/Unzip.h"
 #include "data/backup/Zip.h"
 #include "util/FileHelpers.h"
@@ -56,7 +58,11 @@ bool ricarica(const ChooseArchive& chooseArchive, const Maintenance& maintenance
         unpacked = unzip(withZipExtension(name));
     }
     if (!unpacked) return false;
+    // A maintenance that an error stopped has shown its message: the
+    // restore is not complete (the next start finishes the maintenance).
+    const int failedBefore = maintenanceFailures();
     if (maintenance) maintenance();
+    if (maintenanceFailures() != failedBefore) return false;
     msgInfo(QStringLiteral("Ripristino completato."));
     return true;
 }

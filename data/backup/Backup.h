@@ -48,7 +48,10 @@ using ChooseArchive = std::function<std::string()>;
 // l'operazione?" (Cancel: false), the archive (empty name: false, nothing
 // shown), the unpacking under "Decompressione in corso...", the maintenance
 // and "Ripristino completato.". A failed unpacking has shown its message;
-// no maintenance runs and the result is false.
+// no maintenance runs and the result is false. A maintenance stopped by an
+// error (maintenanceFailures()) has shown its own: no completion message,
+// and the result is false. While another station has a table or memo open,
+// the unpacking shows "Spegnere tutti i terminali..." and replaces nothing.
 bool ricarica(const ChooseArchive& chooseArchive, const Maintenance& maintenance);
 bool ricarica(const std::string& chosenName, const Maintenance& maintenance);
 

@@ -30,4 +30,9 @@ bool manutenzione(bool confirm = true);
 // The same over the tables given, each with the schema's tags it names.
 bool maintainTables(const std::vector<TableDef>& tables, bool confirm);
 
+// How many maintenances of this process have failed (an error stopped
+// them): whoever runs one through a callback that gives no result (the
+// restore) learns from it whether that one completed.
+int maintenanceFailures();
+
 }  // namespace drav::data

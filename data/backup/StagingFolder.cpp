@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <utility>
 
 namespace drav::data {
@@ -21,6 +22,7 @@ namespace {
 
 constexpr const char* kLockName = "LOCK";
 constexpr const char* kOldFolder = "OLD";
+constexpr const char* kJournalName = "JOURNAL";
 
 StagingFolder::RenameFault& renameFault() {
     static StagingFolder::RenameFault f;
@@ -32,6 +34,36 @@ void syncFolder(const std::string& folder) {
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
+}
+
+// The names of the files to move, one a line, on the disk before the
+// first move.
+Status writeJournal(const std::string& folder, const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& n : names) text += n + "\n";
+    File f;
+    const std::string path = folder + "/" + kJournalName;
+    if (Status s = File::create(path, File::Share::Exclusive, f); !s) return s;
+    if (Status s = f.write(0, text.data(), text.size()); !s) return s;
+    if (Status s = f.sync(); !s) return s;
+    syncFolder(folder);
+    return Status::ok();
+}
+
+// Finishes the moves of a restore that stopped after its journal was
+// written: every unpacked file still in the folder goes to its place.
+void finishMoves(const std::string& folder, const std::string& dataFolder) {
+    std::ifstream in(folder + "/" + kJournalName);
+    if (!in) return;
+    std::vector<std::string> names;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line.find('/') == std::string::npos) names.push_back(line);
+    for (const std::string& n : names) {
+        const std::string from = folder + "/" + n;
+        if (::access(from.c_str(), F_OK) == 0)
+            (void)::rename(from.c_str(), (dataFolder + "/" + n).c_str());
+    }
+    syncFolder(dataFolder);
 }
 
 }  // namespace
@@ -83,10 +115,20 @@ StagingFolder::RenameFault StagingFolder::TEST_setRenameFault(RenameFault fault)
     return std::exchange(renameFault(), std::move(fault));
 }
 
-Status StagingFolder::commit(const std::vector<std::string>& names) {
+Status StagingFolder::commit(const std::vector<std::string>& names,
+                             const std::function<void()>& beforeFirstMove) {
     namespace fs = std::filesystem;
     const std::string oldFolder = m_path + "/" + kOldFolder + "/";
     auto target = [&](const std::string& name) { return m_dataFolder + "/" + name; };
+
+    // No station may work on a file about to be replaced: each is held
+    // exclusively until the new one is in its place, and one that another
+    // station has open stops the restore before anything moved.
+    std::vector<File> held(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        Status s = File::open(target(names[i]), File::Share::Exclusive, false, held[i]);
+        if (s.isBusy()) return s;
+    }
 
     // First keep every table about to be replaced, without touching the data
     // folder: a hard link costs nothing; where the disk has none, a copy.
@@ -106,6 +148,13 @@ Status StagingFolder::commit(const std::vector<std::string>& names) {
             return Status::ioError(target(names[i]), ec ? ec.value() : err, "cannot keep file");
     }
 
+    // The journal: from here on the moves are finished by the next start's
+    // sweep should this process stop half way (the unpacked files are whole
+    // and on the disk already), so the folder never keeps a mixture of
+    // restored and old tables.
+    if (Status s = writeJournal(m_path, names); !s) return s;
+    if (beforeFirstMove) beforeFirstMove();
+
     // Then move the new files in, each rename replacing its table at once.
     for (size_t i = 0; i < names.size(); ++i) {
         int err = renameFault() ? renameFault()(target(names[i])) : 0;
@@ -120,9 +169,13 @@ Status StagingFolder::commit(const std::vector<std::string>& names) {
                 ::unlink(target(names[j]).c_str());
         }
         syncFolder(m_dataFolder);
+        ::unlink((m_path + "/" + kJournalName).c_str());
+        syncFolder(m_path);
         return Status::ioError(target(names[i]), err, "cannot move restored file into place");
     }
     syncFolder(m_dataFolder);
+    ::unlink((m_path + "/" + kJournalName).c_str());
+    syncFolder(m_path);
     return Status::ok();
 }
 
@@ -148,6 +201,7 @@ void sweepStaleStaging(const std::string& dataFolder) {
             continue;
         }
         if (!s) continue;  // its restore is still running
+        finishMoves(path, base);
         lock.close();
         std::error_code ec;
         std::filesystem::remove_all(path, ec);

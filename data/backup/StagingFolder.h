@@ -11,6 +11,10 @@
 //   LOCK         held exclusively while the restore runs: a folder whose
 //                LOCK is free belongs to a restore that died, and
 //                sweepStaleStaging() removes it
+//   JOURNAL      the names of the files being moved into place, there from
+//                just before the first move to just after the last: a
+//                stale folder that still has it belongs to a restore that
+//                died half way, and the sweep finishes its moves first
 //
 // The folder and everything in it go when the object goes, on every way out.
 #pragma once
@@ -38,10 +42,16 @@ public:
     std::string filePath(const std::string& name) const { return m_path + "/" + name; }
 
     // Moves the unpacked files of these names into the data folder, each
-    // replacing the file of the same name. All or nothing: when one cannot
-    // be moved, the files already moved are taken back and the replaced ones
-    // put back, and the data folder is as it was.
-    Status commit(const std::vector<std::string>& names);
+    // replacing the file of the same name. Busy, before anything moved,
+    // while another station has one of the files to replace open; they are
+    // held exclusively until the moves are done. All or nothing: when one
+    // cannot be moved, the files already moved are taken back and the
+    // replaced ones put back, and the data folder is as it was. The moves
+    // are journaled first: a restore that stops half way is finished by
+    // the next start's sweepStaleStaging. beforeFirstMove runs once the
+    // journal is written, just before the first move.
+    Status commit(const std::vector<std::string>& names,
+                  const std::function<void()>& beforeFirstMove = {});
 
     // TEST ONLY: called before each file is moved into place with the
     // target path; a non-zero errno value makes that move fail.
@@ -57,7 +67,8 @@ private:
 };
 
 // Removes the restore folders of the data folder left behind by a restore
-// that ended abnormally; a folder whose restore is still running stays.
+// that ended abnormally, after finishing the moves of one that died half
+// way through them; a folder whose restore is still running stays.
 void sweepStaleStaging(const std::string& dataFolder);
 
 }  // namespace drav::data

@@ -6,6 +6,7 @@
 //   4. unzip, unzipInto
 #include "data/backup/Unzip.h"
 
+#include "data/backup/DropTags.h"
 #include "data/backup/EntryName.h"
 #include "data/backup/StagingFolder.h"
 #include "util/FileHelpers.h"
@@ -51,7 +52,7 @@ struct UnzCloser {
 };
 using UnzHandle = std::unique_ptr<std::remove_pointer_t<unzFile>, UnzCloser>;
 
-enum class Outcome { Ok, Refused, NoSpace };
+enum class Outcome { Ok, Refused, NoSpace, InUse };
 
 uint64_t freeSpace(const std::string& folder) {
     if (freeSpaceOverride()) return *freeSpaceOverride();
@@ -240,7 +241,12 @@ Outcome restore(const std::string& archiveName, const std::string& folder) {
         names.push_back(e.fileName);
     }
     uf.reset();
-    return staging.commit(names) ? Outcome::Ok : Outcome::Refused;
+    // The restored tables are not those the tag files were built from: the
+    // files go before the first move, and the maintenance after the restore
+    // (or at the next start, when this one stops half way) builds them.
+    Status s = staging.commit(names, [&] { dropTagFiles(schemaTagNames(), folder); });
+    if (s.isBusy()) return Outcome::InUse;
+    return s ? Outcome::Ok : Outcome::Refused;
 }
 
 }  // namespace
@@ -265,6 +271,10 @@ bool unzipInto(const std::string& archiveName, const std::string& dataFolder) {
             return true;
         case Outcome::NoSpace:
             msgInfo(QStringLiteral("Spazio sul disco insufficiente."));
+            return false;
+        case Outcome::InUse:
+            // Another station works on a table: nothing was replaced.
+            msgInfo(QStringLiteral("Spegnere tutti i terminali..."));
             return false;
         case Outcome::Refused:
             break;

@@ -5,8 +5,10 @@
 //   3. zip, zipFrom
 #include "data/backup/Zip.h"
 
+#include "data/dbf/TableFile.h"
 #include "util/FileHelpers.h"
 #include "util/Messages.h"
+#include "util/Text.h"
 
 #include <fcntl.h>
 #include <minizip/zip.h>
@@ -131,6 +133,49 @@ bool addFile(zipFile zf, const std::string& path, const std::string& entryName) 
     return zipCloseFileInZip(zf) == ZIP_OK && ok;
 }
 
+// The files in list order, each table's memo moved up beside its table:
+// a table and its memo are copied together, one pair at a time.
+std::vector<std::vector<std::string>> tablePairs(const std::vector<std::string>& files) {
+    auto stem = [](const std::string& f) { return upperAscii(f.substr(0, f.size() - 4)); };
+    auto hasExt = [](const std::string& f, const char* ext) {
+        return f.size() > 4 && upperAscii(f.substr(f.size() - 4)) == ext;
+    };
+    std::vector<std::vector<std::string>> out;
+    std::vector<bool> taken(files.size(), false);
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (taken[i]) continue;
+        std::vector<std::string> group{files[i]};
+        if (hasExt(files[i], ".DBF"))
+            for (size_t j = i + 1; j < files.size(); ++j)
+                if (!taken[j] && hasExt(files[j], ".DBT") && stem(files[j]) == stem(files[i])) {
+                    group.push_back(files[j]);
+                    taken[j] = true;
+                    break;
+                }
+        out.push_back(std::move(group));
+    }
+    return out;
+}
+
+// Keeps every writer out of a table while it and its memo are copied, so
+// that the archive holds the pair as it was at one moment: a shared lock
+// over the header and append lock and the whole record-lock range, which
+// every station's append, record write and memo write needs exclusively.
+// Readers go on. A table held exclusively (its maintenance writes the
+// packed table to a new file) and a file that is not a table are copied
+// as they are.
+class WritersOut {
+public:
+    explicit WritersOut(const std::string& path) {
+        if (path.size() < 4 || upperAscii(path.substr(path.size() - 4)) != ".DBF") return;
+        if (!File::open(path, File::Share::Shared, true, m_file)) return;
+        (void)m_file.lockWait(kLockBase, kFileLockLength + 1, false);
+    }
+
+private:
+    File m_file;  // closing it drops the lock
+};
+
 enum class ZipResult { Written, Missing, CannotWrite };
 
 ZipResult writeArchive(const std::string& dataFolder, const std::string& archiveName,
@@ -146,11 +191,14 @@ ZipResult writeArchive(const std::string& dataFolder, const std::string& archive
     zipFile zf = zipOpen64(archive.tempName().c_str(), APPEND_STATUS_CREATE);
     if (!zf) return ZipResult::CannotWrite;
     bool ok = true;
-    for (const std::string& f : files) {
-        if (!addFile(zf, inFolder(dataFolder, f), bareName(f))) {
-            ok = false;
-            break;
-        }
+    for (const std::vector<std::string>& pair : tablePairs(files)) {
+        WritersOut hold(inFolder(dataFolder, pair.front()));
+        for (const std::string& f : pair)
+            if (!addFile(zf, inFolder(dataFolder, f), bareName(f))) {
+                ok = false;
+                break;
+            }
+        if (!ok) break;
     }
     ok = zipClose(zf, nullptr) == ZIP_OK && ok;
     return ok && archive.publish() ? ZipResult::Written : ZipResult::CannotWrite;

@@ -75,6 +75,7 @@ public:
     static int storedLength(const uint8_t* prev, const uint8_t* key, int keyLength, uint8_t fill);
 
     int count() const { return static_cast<int>(recs.size()); }
+    int keyLength() const { return m_keyLength; }
     const uint8_t* key(int i) const { return keys.data() + static_cast<size_t>(i) * m_keyLength; }
     uint8_t* key(int i) { return keys.data() + static_cast<size_t>(i) * m_keyLength; }
 

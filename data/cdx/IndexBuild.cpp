@@ -18,6 +18,8 @@
 #include "util/FileHelpers.h"
 #include "util/Text.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 namespace drav::data {
@@ -120,10 +122,26 @@ void IndexBuild::add(const RecordContext& record) {
 
 // ---- Writing the file ------------------------------------------------------------
 
+std::string IndexBuild::buildTempName(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const size_t at = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(0, at) + "\x7F" + path.substr(at);
+}
+
+// The file is written under a temporary name beside its own and renamed
+// over it once whole and on the disk: a build stopped at any point (a kill,
+// a full disk, a power cut) leaves the old file as it was, or none, never a
+// half-written one under the tag's name. The old file is held exclusively
+// meanwhile, so the build fails as before while another station has it
+// open, and nobody opens the old file while the new one takes its place.
 Status IndexBuild::finish(uint32_t maxRecno, std::unique_ptr<IndexFile>& out) {
     out.reset();
+    File old;
+    if (Status s = File::open(m_path, File::Share::Exclusive, false, old); !s && !s.isNotFound())
+        return s.withCodes(gen::Create, kSubCreate);
+    const std::string temp = buildTempName(m_path);
     File f;
-    Status s = File::create(m_path, m_shared ? File::Share::Shared : File::Share::Exclusive, f);
+    Status s = File::create(temp, m_shared ? File::Share::Shared : File::Share::Exclusive, f);
     if (!s) return s.withCodes(gen::Create, kSubCreate);
     std::unique_ptr<IndexFile> file(new IndexFile(std::move(f), m_tableName));
     file->m_creating = true;
@@ -171,6 +189,13 @@ Status IndexBuild::finish(uint32_t maxRecno, std::unique_ptr<IndexFile>& out) {
         if (m_viewCondition) file->tag().setCondition(*m_viewCondition);
     }
     file->m_creating = false;
+    auto failed = [&](Status st) {
+        file.reset();
+        ::unlink(temp.c_str());
+        return st.withCodes(gen::Create, kSubCreate);
+    };
+    if (Status st = file->m_file.sync(); !st) return failed(st);
+    if (Status st = file->m_file.renameTo(m_path); !st) return failed(st);
     out = std::move(file);
     return Status::ok();
 }

@@ -12,10 +12,10 @@
 // build (key type and length, texts, condition) and fails as create does;
 // add keeps the record's key and number when the record meets the
 // condition, in a sorter of its own (runs of options.runBytes, spilled to a
-// temporary file when the keys do not fit in one); finish creates or
-// empties the file and writes the directory, the tag header and the tree
-// from the sorted keys. Nothing touches the file before finish: a build
-// given up before it leaves the file as it was.
+// temporary file when the keys do not fit in one); finish writes the
+// directory, the tag header and the tree from the sorted keys into a new
+// file that replaces the old one only once whole. Nothing touches the file
+// before finish: a build given up or stopped leaves the file as it was.
 #pragma once
 
 #include "data/RecordContext.h"
@@ -50,8 +50,12 @@ public:
     void add(const RecordContext& record);
     // Creates (or empties) the file, shared or exclusive as the options say,
     // and writes the tag with the keys added, sized for record numbers up to
-    // maxRecno. Create error 20/1006 when the file cannot be made.
+    // maxRecno. Create error 20/1006 when the file cannot be made. The file
+    // is written under buildTempName and renamed over the path once whole.
     Status finish(uint32_t maxRecno, std::unique_ptr<IndexFile>& out);
+
+    // "\x7F" and the file's name, in its folder.
+    static std::string buildTempName(const std::string& path);
 
 private:
     IndexBuild(const IndexBuildOptions& options, uint32_t recordCount, std::string path,

@@ -38,6 +38,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <random>
+#include <set>
 
 namespace drav::data {
 
@@ -112,10 +113,12 @@ Status IndexFile::loadDirectory(const RecordContext& fields) {
 
     // Walk the directory tree: down its left edge, then along its leaves.
     const char* bad = nullptr;
+    std::set<uint32_t> dirPages{dir.root};
     CdxPage* node = tryPage(dir.root, dir.keyLength, ' ', &bad);
     if (!node || !node->root) return corrupt(p, bad ? bad : "directory root without root mark");
     for (int depth = 0; !node->leaf; ++depth) {
         if (depth > 32) return corrupt(p, "directory tree too deep");
+        dirPages.insert(node->children[0]);
         node = tryPage(node->children[0], dir.keyLength, ' ', &bad);
         if (!node) return corrupt(p, bad);
     }
@@ -129,6 +132,7 @@ Status IndexFile::loadDirectory(const RecordContext& fields) {
             entries.emplace_back(name, node->recs[i]);
         }
         if (node->right == kNoPage) break;
+        dirPages.insert(node->right);
         node = tryPage(node->right, dir.keyLength, ' ', &bad);
         if (!node || !node->leaf) return corrupt(p, bad ? bad : "directory level mixes pages");
     }
@@ -143,6 +147,8 @@ Status IndexFile::loadDirectory(const RecordContext& fields) {
         if (!TagHeader::parse(buf, h, &why)) return corrupt(p, "tag " + name + ": " + why);
         if (!validOffset(h.root, kPageSize, m_fileSize))
             return corrupt(p, "root of tag " + name + " outside the file");
+        if (dirPages.count(h.root) || (h.root >= offset && h.root < offset + kHeaderSize))
+            return corrupt(p, "root of tag " + name + " is a page of the directory");
         if (h.descending)
             return Status::invalid(p, "descending tag " + name).withCodes(gen::Open, kSubOpen);
         Expression key, cond;
@@ -340,7 +346,15 @@ CdxPage* IndexFile::tryPage(uint32_t offset, int keyLength, uint8_t fill, const 
     if (shared() && !holdsLock())
         fatal(kFatalNotLocked, "zq_cdxIndexPageRead on not locked index file.");
     auto it = m_pages.find(offset);
-    if (it != m_pages.end()) return it->second.get();
+    if (it != m_pages.end()) {
+        // One page read as two different trees (a damaged file whose tag
+        // points into the directory): its keys are not of this length.
+        if (it->second->keyLength() != keyLength) {
+            *why = "zq_cdxPageGetChild: index corrupted.";
+            return nullptr;
+        }
+        return it->second.get();
+    }
     if (!validOffset(offset, kPageSize, m_fileSize)) {
         *why = "zq_cdxPageGetChild: index corrupted.";
         return nullptr;
@@ -420,13 +434,21 @@ uint32_t IndexFile::takeFreePage() {
     if (auto it = m_pendingFree.find(offset); it != m_pendingFree.end()) {
         next = it->second;
         m_pendingFree.erase(it);
-    } else if (validOffset(offset, kPageSize, m_fileSize)) {
-        uint8_t b[4];
-        readRaw(offset, b, 4, "zq_cdxIndexGetAvailPage: Read index page failed.");
+    } else if (validOffset(offset, kPageSize, m_fileSize) && !m_pages.count(offset)) {
+        // A free page holds its successor and zeros. Anything else (a head
+        // or a link onto a page in use, a cycle back onto a page taken from
+        // the list already) would give one page to two owners.
+        uint8_t b[kPageSize];
+        readRaw(offset, b, kPageSize, "zq_cdxIndexGetAvailPage: Read index page failed.");
+        if (std::any_of(b + 4, b + kPageSize, [](uint8_t c) { return c != 0; })) {
+            m_freeHead = 0;
+            return appendSpace(kPageSize);
+        }
         next = getLe32(b);
     } else {
-        // A head outside the file: the list cannot be trusted; new pages go
-        // to the end of the file instead (the pages on it are lost space).
+        // A head outside the file or onto a page in use: the list cannot be
+        // trusted; new pages go to the end of the file instead (the pages on
+        // it are lost space).
         m_freeHead = 0;
         return appendSpace(kPageSize);
     }
@@ -511,6 +533,15 @@ void IndexFile::abandonWrite() {
 // ---- Integrity errors -----------------------------------------------------------------
 
 void IndexFile::fatal(unsigned number, const std::string& text, bool namesFile) const {
+    // The message waits for the user and the program ends after it: no
+    // other station may wait meanwhile for this station's index locks.
+    // (The counters stay: whoever unwinds releases them as ever, and
+    // unlocking a range no longer held changes nothing.)
+    auto& self = const_cast<IndexFile&>(*this);
+    if (self.m_fileLocked && self.m_file.isOpen()) {
+        (void)self.m_file.unlock(kLockBase, kWriteLockLength);
+        (void)self.m_file.unlock(m_readByte, 1);
+    }
     fatalError(number, namesFile ? text + "\n" + path() + "\n" + m_tableName : text);
 }
 

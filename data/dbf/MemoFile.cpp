@@ -216,9 +216,14 @@ Status MemoFile::write(std::string_view text, uint32_t* block) {
     Header h;
     if (Status s = loadHeader(&h); !s) return s;
 
+    // Shared, another station may still hold a record that points at a text
+    // given back a moment ago and read it later: freed blocks are used
+    // again only by a station that has the file alone (the maintenance
+    // gives back what no record points to), and a shared writer appends.
     auto best = h.runs.end();
-    for (auto it = h.runs.begin(); it != h.runs.end(); ++it)
-        if (it->count >= n && (best == h.runs.end() || it->count < best->count)) best = it;
+    if (m_file.share() == File::Share::Exclusive)
+        for (auto it = h.runs.begin(); it != h.runs.end(); ++it)
+            if (it->count >= n && (best == h.runs.end() || it->count < best->count)) best = it;
     uint32_t at;
     if (best != h.runs.end()) {
         at = best->first;
@@ -238,10 +243,14 @@ Status MemoFile::write(std::string_view text, uint32_t* block) {
     putBe32(p, 1);
     putBe32(p + 4, static_cast<uint32_t>(text.size()));
     std::memcpy(p + 8, text.data(), text.size());
+    // The header first: the blocks are taken before the text is in them. A
+    // stop between the two leaves blocks taken that no record points to
+    // (given back by the maintenance), never a text beyond the file's end
+    // as its header knows it.
+    if (Status s = storeHeader(h); !s) return s;
     if (Status s = m_file.write(static_cast<uint64_t>(at) * kMemoBlockSize, buf.data(), buf.size());
         !s)
         return s;
-    if (Status s = storeHeader(h); !s) return s;
     *block = at;
     return Status::ok();
 }
@@ -256,9 +265,24 @@ Status MemoFile::release(uint32_t block) {
     if (Status s = valueBlocks(h, block, &n); !s) return s;
     if (static_cast<uint64_t>(block) + n > h.nextFree)
         return Status::ok();  // beyond the header's end
+    // Only the start of a text gives its blocks back: a pointer into the
+    // middle of one (a damaged record) would read a length from text bytes
+    // and free blocks that live texts still use. Nor is a block that is
+    // free already given back twice.
+    {
+        unsigned char b[4];
+        if (Status s = m_file.readExact(static_cast<uint64_t>(block) * kMemoBlockSize, b, 4); !s)
+            return s;
+        if (be32(b) != 1) return Status::ok();
+        for (const Run& r : h.runs)
+            if (block < static_cast<uint64_t>(r.first) + r.count && r.first < block + n)
+                return Status::ok();
+    }
     addRun(h, {block, n});
-    // Free space at the end of the file goes back to the file system.
-    if (!h.runs.empty() && h.runs.back().first + h.runs.back().count == h.nextFree &&
+    // Free space at the end of the file goes back to the file system, when
+    // no other station can still be reading there.
+    if (m_file.share() == File::Share::Exclusive && !h.runs.empty() &&
+        h.runs.back().first + h.runs.back().count == h.nextFree &&
         fileBlocks(m_file) <= h.nextFree) {
         h.nextFree = h.runs.back().first;
         h.runs.pop_back();

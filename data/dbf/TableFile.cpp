@@ -7,6 +7,7 @@
 #include "data/dbf/TableScan.h"
 #include "util/Date.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,30 @@ namespace {
 
 constexpr size_t kWindowBytes = 64 * 1024;
 constexpr size_t kPackChunkBytes = 1024 * 1024;
+
+// Copies the first `length` bytes of one open file into another.
+Status copyPrefix(const File& from, File& to, uint64_t length) {
+    std::string block;
+    for (uint64_t at = 0; at < length;) {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(kPackChunkBytes, length - at));
+        block.resize(n);
+        if (Status s = from.readExact(at, block.data(), n); !s) return s;
+        if (Status s = to.write(at, block.data(), n); !s) return s;
+        at += n;
+    }
+    return Status::ok();
+}
+
+// A file made to replace another takes its permissions and, when this user
+// may, its owner and group, so that a table shared by the office's group
+// stays shared.
+void keepAttributes(int oldFd, int newFd) {
+    struct stat st;
+    if (::fstat(oldFd, &st) != 0) return;
+    ::fchmod(newFd, st.st_mode & 07777);
+    if (::fchown(newFd, st.st_uid, st.st_gid) != 0)
+        (void)::fchown(newFd, static_cast<uid_t>(-1), st.st_gid);
+}
 
 struct Today {
     int year, month, day;
@@ -559,20 +584,20 @@ Status TableFile::unlockAll() {
 
 // ---- Pack and zap ----------------------------------------------------------
 
-// The records are read from the first one in blocks of about 1 MiB; the
-// file is written only from the first deleted record on, each live record
-// moved down over the removed ones. The write position never passes the
-// read position, so no record is read after being overwritten. With no
-// record deleted nothing but the header and the end mark is written.
+// The records are read from the first one in blocks of about 1 MiB. Up to
+// the first deleted record nothing changes; from there the packed table is
+// written to a new file beside the table ("\x7F" and the table's file name),
+// which starts as a copy of the header and the records before that one and
+// receives every live record after it. Once whole and on the disk it is
+// renamed over the table, and this open moves to it with its exclusive
+// share mode.
 //
-// Interrupted (a failed write, a stop) once it has started moving records,
-// the file still holds every live record whole: those already moved are at
-// their new place and, until a later block covers it, at their old one too
-// (never more of them than the deleted records passed), and a write cut
-// inside a record leaves that one place mixed. The header and the file's
-// length are those of before, and the records before the first deleted one
-// are never written at all.
-Status TableFile::pack(const std::function<void(const RecordContext&)>& eachKept) {
+// So whatever stops a pack (a failed write, a full disk, a kill, a power
+// cut), the table's name holds either the old table or the packed one,
+// never a mixture; the new file of a pack that stopped is left under its
+// temporary name, which the start-up's clean-up removes. With no record
+// deleted only the header is rewritten.
+Status TableFile::pack(const std::function<void(const RecordContext&)>& eachKept, bool dropBlank) {
     if (!isOpen()) return Status::invalid("", "table not open");
     if (isShared() || isReadOnly()) return Status::invalid(path(), "exclusive use required");
     if (Status s = commit(); !s) return s;
@@ -582,22 +607,29 @@ Status TableFile::pack(const std::function<void(const RecordContext&)>& eachKept
     RecordView view(&m_layout, memo());
     std::string chunk;
     uint32_t kept = 0;
-    bool moving = false;  // a deleted record was met: live records move down from here
+    File packed;
+    const std::string temp = packTempName(path());
+    auto fail = [&](Status s) {
+        if (packed.isOpen()) {
+            packed.close();
+            ::unlink(temp.c_str());
+        }
+        return s;
+    };
     for (uint32_t first = 1; first <= m_count; first += per) {
         const uint32_t n = std::min(per, m_count - first + 1);
         chunk.resize(static_cast<size_t>(n) * len);
         if (Status s = m_file.readExact(recordOffset(first), chunk.data(), chunk.size()); !s)
-            return s;
-        // Live records gather at the front of the chunk; those before the
-        // first deleted record of the file (the first `settled` bytes) are
-        // already where they belong.
+            return fail(s);
+        // Live records gather at the front of the chunk.
+        const uint32_t keptBefore = kept;
         size_t out = 0;
-        size_t settled = moving ? 0 : chunk.size();
+        bool removed = false;
         for (uint32_t i = 0; i < n; ++i) {
             const char* rec = chunk.data() + static_cast<size_t>(i) * len;
-            if (rec[0] == '*') {
-                if (!moving) settled = out;
-                moving = true;
+            if (rec[0] == '*' || (dropBlank && std::string_view(rec, len).find_first_not_of(' ') ==
+                                                   std::string_view::npos)) {
+                removed = true;
                 continue;
             }
             if (out != static_cast<size_t>(i) * len) std::memmove(chunk.data() + out, rec, len);
@@ -608,18 +640,45 @@ Status TableFile::pack(const std::function<void(const RecordContext&)>& eachKept
             }
             out += len;
         }
-        if (out > settled) {
-            const uint32_t moved = static_cast<uint32_t>((out - settled) / len);
-            if (Status s = m_file.write(recordOffset(kept - moved + 1), chunk.data() + settled,
-                                        out - settled);
-                !s)
-                return s;
+        if (!packed.isOpen()) {
+            if (!removed) continue;
+            // The first deleted record: the new file starts as the old one
+            // up to this chunk, which held only live records.
+            if (Status s = File::create(temp, File::Share::Exclusive, packed); !s) return fail(s);
+            if (Status s = copyPrefix(m_file, packed, recordOffset(first)); !s) return fail(s);
         }
+        if (out > 0)
+            if (Status s = packed.write(recordOffset(keptBefore + 1), chunk.data(), out); !s)
+                return fail(s);
     }
+    if (!packed.isOpen()) {
+        // Nothing deleted: the records stay where they are.
+        m_count = kept;
+        m_headerPending = true;
+        if (Status s = flush(); !s) return s;
+        return goTop();
+    }
+    {
+        Today d = today();
+        char bytes[7];
+        TableLayout::dateAndCount(kept, d.year, d.month, d.day, bytes);
+        if (Status s = packed.write(1, bytes, sizeof bytes); !s) return fail(s);
+        const uint64_t end = recordOffset(kept + 1);
+        if (Status s = packed.write(end, &kEofMark, 1); !s) return fail(s);
+    }
+    keepAttributes(m_file.fd(), packed.fd());
+    if (Status s = packed.sync(); !s) return fail(s);
+    if (Status s = packed.renameTo(path()); !s) return fail(s);
+    m_file = std::move(packed);  // the old table's open goes, and its lock with it
     m_count = kept;
-    m_headerPending = true;
-    if (Status s = flush(); !s) return s;
+    m_headerPending = false;
     return goTop();
+}
+
+std::string TableFile::packTempName(const std::string& tablePath) {
+    const size_t slash = tablePath.find_last_of('/');
+    const size_t at = slash == std::string::npos ? 0 : slash + 1;
+    return tablePath.substr(0, at) + "\x7F" + tablePath.substr(at);
 }
 
 Status TableFile::zap() {

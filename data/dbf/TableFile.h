@@ -131,13 +131,21 @@ public:
     bool hasRecordLock(uint32_t recno) const { return m_fileLock || m_recordLocks.count(recno); }
 
     // Exclusive and writable only. pack keeps the live records in their
-    // order, numbered from 1, leaving the file as it is up to its first
-    // deleted record (with none deleted, only the header is written);
+    // order, numbered from 1: written to a new file that is renamed over the
+    // table once whole, so a pack stopped at any point leaves the old table
+    // or the packed one (with none deleted, only the header is written);
     // eachKept, when given, sees every live record with its new number as
     // the pack goes, so that whoever needs them all reads the table once.
     // zap removes every record and empties the memo file.
-    Status pack(const std::function<void(const RecordContext&)>& eachKept = {});
+    // With dropBlank, a record wholly blank (every byte a blank, the deleted
+    // mark included) goes too: what an append leaves when its station dies
+    // before the values are written.
+    Status pack(const std::function<void(const RecordContext&)>& eachKept = {},
+                bool dropBlank = false);
     Status zap();
+    // The name under which pack writes the packed table before renaming it
+    // over the table: "\x7F" and the table's file name, in its folder.
+    static std::string packTempName(const std::string& tablePath);
 
     // An observer is told about every write until it is removed; remove it
     // before it goes (closing the table writes a changed record and tells

@@ -1,9 +1,9 @@
 #include "data/os/File.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 #include <utility>
 
 namespace drav::data {
@@ -14,7 +14,9 @@ WriteFault& faultSlot() {
     return f;
 }
 
-int lockCmd(bool wait) { return wait ? F_OFD_SETLKW : F_OFD_SETLK; }
+int lockCmd(bool wait) {
+    return wait ? F_OFD_SETLKW : F_OFD_SETLK;
+}
 
 int setLock(int fd, short type, uint64_t offset, uint64_t length, bool wait) {
     struct flock fl = {};
@@ -30,7 +32,19 @@ int setLock(int fd, short type, uint64_t offset, uint64_t length, bool wait) {
     }
 }
 
-bool isConflict(int err) { return err == EAGAIN || err == EACCES; }
+bool isConflict(int err) {
+    return err == EAGAIN || err == EACCES;
+}
+
+// Whether another open file holds any lock on the byte.
+bool lockedByOthers(int fd, uint64_t offset) {
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(offset);
+    fl.l_len = 1;
+    return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+}
 
 // Opens the descriptor read-write whenever the file allows it, since an
 // exclusive byte-range lock needs write access; read-only tables are kept
@@ -51,9 +65,13 @@ Status openFd(const std::string& path, bool readOnly, int flags, int& fd, bool& 
 
 }  // namespace
 
-WriteFault setWriteFault(WriteFault fault) { return std::exchange(faultSlot(), std::move(fault)); }
+WriteFault setWriteFault(WriteFault fault) {
+    return std::exchange(faultSlot(), std::move(fault));
+}
 
-File::~File() { close(); }
+File::~File() {
+    close();
+}
 
 File::File(File&& other) noexcept
     : m_fd(std::exchange(other.m_fd, -1)),
@@ -79,6 +97,17 @@ Status File::open(const std::string& path, Share share, bool readOnly, File& out
     if (Status s = openFd(path, readOnly, 0, fd, writable); !s) return s;
     bool exclusive = share == Share::Exclusive;
     int err = setLock(fd, (exclusive && writable) ? F_WRLCK : F_RDLCK, kShareModeOffset, 1, false);
+    // A file this user may only read cannot carry an exclusive lock: its
+    // exclusive open holds a shared lock on the share-mode byte, refused
+    // while anybody else has the file open, and a shared lock on the byte
+    // after it, by which every shared open learns that it is held.
+    if (!err && exclusive && !writable) {
+        if (lockedByOthers(fd, kShareModeOffset))
+            err = EAGAIN;
+        else
+            err = setLock(fd, F_RDLCK, kShareModeOffset + 1, 1, false);
+    }
+    if (!err && !exclusive && lockedByOthers(fd, kShareModeOffset + 1)) err = EAGAIN;
     if (err) {
         ::close(fd);
         if (isConflict(err)) return Status::busy(path, "sharing violation");
@@ -146,8 +175,9 @@ Status File::write(uint64_t offset, const void* buffer, size_t n) {
     if (faultSlot()) {
         size_t allowed = n;
         int err = faultSlot()(m_path, offset, n, &allowed);
-        if (err > 0) return err == ENOSPC ? Status::noSpace(m_path)
-                                          : Status::ioError(m_path, err, "write failed");
+        if (err > 0)
+            return err == ENOSPC ? Status::noSpace(m_path)
+                                 : Status::ioError(m_path, err, "write failed");
         if (err < 0) limit = std::min(allowed, n);
     }
     size_t done = 0;
@@ -182,6 +212,23 @@ Status File::truncate(uint64_t length) {
 Status File::sync() {
     if (::fdatasync(m_fd) != 0) return Status::ioError(m_path, errno, "cannot sync");
     return Status::ok();
+}
+
+Status File::renameTo(const std::string& target) {
+    if (::rename(m_path.c_str(), target.c_str()) != 0)
+        return Status::ioError(target, errno, "cannot rename file");
+    m_path = target;
+    syncFolderOf(target);
+    return Status::ok();
+}
+
+void syncFolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 void File::close() {

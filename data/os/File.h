@@ -8,7 +8,10 @@
 // as the file stays open: a shared lock for a shared open, an exclusive lock
 // for an exclusive open. So an exclusive open fails while anybody has the
 // file open, and a shared open fails while somebody has it exclusively; both
-// failures are Busy (a sharing violation). The byte lies above every lock
+// failures are Busy (a sharing violation). A file that may only be read
+// cannot carry an exclusive lock: its exclusive open holds shared locks on
+// byte 2^32 (refused while another open holds it) and on byte 2^32 + 1,
+// and a shared open fails while anybody holds byte 2^32 + 1. The byte lies above every lock
 // offset the table and index files use (all below 2^32).
 //
 // Locks are open-file-description locks (F_OFD_SETLK): they belong to this
@@ -62,6 +65,12 @@ public:
     Status truncate(uint64_t length);
     Status sync();
     void close();
+    // Gives this open file the name `target` (replacing a file of that name
+    // at once, in the same folder) and makes the rename lasting. The open,
+    // its share mode and its locks travel with it: a file built under a
+    // temporary name, held exclusively, is never seen half made under its
+    // real name.
+    Status renameTo(const std::string& target);
 
     // Non-blocking: Busy when another open file holds a conflicting lock.
     Status lock(uint64_t offset, uint64_t length, bool exclusive);
@@ -105,10 +114,14 @@ private:
     bool m_held = false;
 };
 
+// Makes the folder holding `path` lasting on the disk, so that a file
+// created, renamed or removed in it stays so after a power cut.
+void syncFolderOf(const std::string& path);
+
 // Test seam: called before every write. Return 0 to let it happen, an errno
 // value to make it fail, or -1 to make it write only *allowed bytes.
-using WriteFault = std::function<int(const std::string& path, uint64_t offset, size_t length,
-                                     size_t* allowed)>;
+using WriteFault =
+    std::function<int(const std::string& path, uint64_t offset, size_t length, size_t* allowed)>;
 WriteFault setWriteFault(WriteFault fault);
 
 }  // namespace drav::data

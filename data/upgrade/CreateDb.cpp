@@ -11,8 +11,13 @@
 #include "data/access/SlotSelection.h"
 #include "data/access/Slots.h"
 #include "data/access/TableAccess.h"
+#include "data/backup/DropTags.h"
 #include "data/backup/Manutenzione.h"
+#include "data/cdx/IndexChecker.h"
+#include "data/cdx/IndexFile.h"
 #include "data/dbf/TableFile.h"
+#include "data/dbf/TableScan.h"
+#include "data/schema/Schema.h"
 #include "data/upgrade/ConvDato.h"
 #include "data/upgrade/ReplaceFile.h"
 #include "util/Cp1252.h"
@@ -139,7 +144,8 @@ bool replaceOne(const std::string& from, const std::string& to, bool copy, File&
 
 }  // namespace
 
-bool modiTab(std::string_view table, const std::vector<FieldDef>& fields) {
+bool modiTab(std::string_view table, const std::vector<FieldDef>& fields, bool* rebuilt) {
+    if (rebuilt) *rebuilt = false;
     const std::string tablePath = tableFileName(table);
     const std::string memoPath = TableFile::memoPathFor(tablePath);
     const std::string tempPath = folderOf(tablePath) + kRebuildTable + ".DBF";
@@ -166,12 +172,17 @@ bool modiTab(std::string_view table, const std::vector<FieldDef>& fields) {
         {
             ScopedTable nu(tempPath, "NEW", false, false);
             copyRecords(*old, *nu, fields);
+            // The rebuilt table numbers its records anew: its tag files go
+            // before it takes the old one's place, and the maintenance that
+            // follows (now or at the next start) writes them again.
+            if (const TableDef* def = findTable(table)) dropTagFiles(def->tags);
             if (fileExists(tempMemo) && !replaceOne(tempMemo, memoPath, copy, heldMemo)) {
                 // nothing replaced yet
             } else if (!replaceOne(tempPath, tablePath, copy, heldTable)) {
                 // the old table with a memo that still holds all its texts
             } else {
                 ok = true;
+                if (rebuilt) *rebuilt = true;
             }
         }
         if (ok && !hasMemoField(fields)) ::unlink(memoPath.c_str());
@@ -202,9 +213,62 @@ void removeStaleRebuild(const std::vector<TableDef>& tables) {
     ::unlink(TableFile::memoPathFor(tempPath).c_str());
 }
 
+// Whether every tag file of the table is there and opens: its directory and
+// tag header read and checked with the table's fields. A file a crash left
+// half made, or one that does not open for any reason but another
+// station's hold on it, must be built again.
+bool tagsOpen(const TableDef& t) {
+    if (t.tags.empty()) return true;
+    TableFile table;
+    Status s = table.open(tableFileName(t.name), File::Share::Shared, true);
+    if (s.isBusy()) return true;  // held for its maintenance: that station builds them
+    if (!s) return false;
+    for (const std::string& tag : t.tags) {
+        IndexOpenOptions o;
+        o.shared = true;
+        o.readOnly = true;
+        o.tableName = table.path();
+        std::unique_ptr<IndexFile> f;
+        Status opened = IndexFile::open(tagFileName(tag), table, o, f);
+        if (!opened && !opened.isBusy()) return false;
+    }
+    return true;
+}
+
+bool wholeBlank(const RecordContext& r, int fields) {
+    if (r.deleted()) return false;
+    for (int i = 0; i < fields; ++i)
+        if (r.fieldBytes(i).find_first_not_of(' ') != std::string_view::npos) return false;
+    return true;
+}
+
+// After a station died: whether every tag of the table holds exactly one
+// key for each record that meets its condition, and no record was left
+// blank by an append that never got its values. A table another station
+// has open is in use by a live station and left as it is.
+bool tableMatchesTags(const TableDef& t) {
+    const std::string path = tableFileName(t.name);
+    if (netUsed(path)) return true;
+    TableFile table;
+    if (!table.open(path, File::Share::Shared, true)) return false;
+    TableScan records(table);
+    bool blank = false;
+    if (!records.forEach([&](const RecordContext& r) {
+            blank = blank || wholeBlank(r, table.fieldCount());
+            return Status::ok();
+        }))
+        return false;
+    if (blank) return false;
+    for (const std::string& tag : t.tags) {
+        TableScan scan(table);
+        if (!IndexChecker::check(tagFileName(tag), table, &scan).empty()) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-bool createDb(const std::vector<TableDef>& tables, bool forceMaintenance) {
+bool createDb(const std::vector<TableDef>& tables, bool forceMaintenance, bool verifyIndexes) {
     bool maintenance = forceMaintenance;
     try {
         CheckWaitBox wait;
@@ -220,13 +284,19 @@ bool createDb(const std::vector<TableDef>& tables, bool forceMaintenance) {
             if (netUsed(path)) continue;
             if (!t.fields.empty() && needUpd(t.name, t.fields)) {
                 waitUpdate(kUpdating);
-                if (!modiTab(t.name, t.fields)) return false;
-                maintenance = true;
+                bool rebuilt = false;
+                if (!modiTab(t.name, t.fields, &rebuilt)) return false;
+                // Rebuilt by another station while this one waited: its own
+                // maintenance builds the tags, and the check of the tag
+                // files below finds whether it has completed.
+                if (rebuilt) maintenance = true;
             }
         }
         for (const TableDef& t : tables)
-            for (const std::string& tag : t.tags)
-                if (!fileExists(tagFileName(tag))) maintenance = true;
+            if (!maintenance && !tagsOpen(t)) maintenance = true;
+        if (verifyIndexes)
+            for (const TableDef& t : tables)
+                if (!maintenance && !tableMatchesTags(t)) maintenance = true;
     } catch (const Abandoned&) {
         return false;
     }

@@ -56,7 +56,15 @@ inline constexpr const char* kRebuildTable = "TEMPDBF_";
 // form over the same tables. A table another station has open is neither
 // compared nor rebuilt. False when any step failed (its message has been
 // shown); the program then ends.
-bool createDb(const std::vector<TableDef>& tables, bool forceMaintenance = false);
+//
+// Every tag file must open (a file that does not is missing). With
+// verifyIndexes (a station died since the last start, StationMark.h),
+// every tag of a table no station has open is also checked key by key
+// against its table, and a table left with a wholly blank record by an
+// interrupted append counts as not matching: the maintenance then runs,
+// which drops such records.
+bool createDb(const std::vector<TableDef>& tables, bool forceMaintenance = false,
+              bool verifyIndexes = false);
 
 // True when the table lacks a field of the definition, or has it with
 // another type, length or decimals. The order of the fields and fields the
@@ -65,6 +73,8 @@ bool needUpd(std::string_view table, const std::vector<FieldDef>& fields);
 
 // Rebuilds the table into the layout of the fields, as above; true on
 // success, also when the layout turned out to be current already.
-bool modiTab(std::string_view table, const std::vector<FieldDef>& fields);
+// rebuilt, when given, tells whether this call rebuilt it: false when
+// another station had rebuilt it already while this one waited for it.
+bool modiTab(std::string_view table, const std::vector<FieldDef>& fields, bool* rebuilt = nullptr);
 
 }  // namespace drav::data

@@ -37,9 +37,12 @@ TEST(BackupRestore, ArchiveFromAnotherFolderLandsHereInCapitals) {
     auto after = test::snapshot(dir.path());
     after.erase("copia.zip");
     const std::map<std::string, std::string> expected = {
-        {"CLIENTI.DBF", "clienti salvato"}, {"CLIENTI.DBT", "memo salvato"},
-        {"CLIENTI.NTX", "indice attuale"},  // index files are rebuilt, never restored
-        {"PONY.DBF", "non nell'archivio"},  {"VUOTO.DBF", ""},
+        // Index files are never restored, and the old ones go: they match
+        // the tables replaced, and the maintenance builds them anew.
+        {"CLIENTI.DBF", "clienti salvato"},
+        {"CLIENTI.DBT", "memo salvato"},
+        {"PONY.DBF", "non nell'archivio"},
+        {"VUOTO.DBF", ""},
     };
     EXPECT_EQ(after, expected);  // and no staging folder left behind
     struct stat st;

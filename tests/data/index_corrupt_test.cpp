@@ -90,6 +90,9 @@ TEST_F(Damaged, HeadersThatCannotBeLoadedAreACorruptFile) {
         {"tag root 0", [](std::string& b) { put32(b, 1536, 0); }},
         {"tag root not on a page", [](std::string& b) { put32(b, 1536, 2561); }},
         {"tag root outside", [&](std::string& b) { put32(b, 1536, size); }},
+        // A root leaf with keys of the directory's length, read as the tag's.
+        {"tag root is the directory's root", [](std::string& b) { put32(b, 1536, 1024); }},
+        {"tag root inside its own header", [](std::string& b) { put32(b, 1536, 2048); }},
         {"key length 241", [](std::string& b) { put16(b, 1536 + 12, 241); }},
         {"key length 0", [](std::string& b) { put16(b, 1536 + 12, 0); }},
         {"texts overlap", [](std::string& b) { put16(b, 1536 + 504, 10); }},
@@ -122,6 +125,51 @@ TEST_F(Damaged, HeadersThatCannotBeLoadedAreACorruptFile) {
     }
     std::unique_ptr<IndexFile> f;
     EXPECT_TRUE(openWith(m_sound, f)) << "the undamaged file opens";
+}
+
+// A free list whose head is a page in use (the root, or a leaf), or whose
+// first free page links back to itself: no page is handed out twice; new
+// pages go to the end of the file, and the tree stays whole.
+TEST_F(Damaged, AFreeListOntoPagesInUseIsNotTrusted) {
+    test::ThrowOnFatal fatal;
+    const uint32_t size = static_cast<uint32_t>(m_sound.size());
+    const struct {
+        const char* what;
+        std::function<void(std::string&)> damage;
+    } cases[] = {
+        {"head on the root", [&](std::string& b) { put32(b, 4, m_root); }},
+        {"head on a leaf", [&](std::string& b) { put32(b, 4, firstLeaves(b).first); }},
+        {"a free page linked to itself",
+         [&](std::string& b) {
+             b.append(512, '\0');
+             put32(b, size, size);
+             put32(b, 4, size);
+         }},
+    };
+    uint32_t next = 4001;  // the first record each case appends
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = m_sound;
+        c.damage(bytes);
+        std::unique_ptr<IndexFile> f;
+        ASSERT_TRUE(openWith(bytes, f));
+        m_t.addObserver(&f->tag());
+        for (int i = 0; i < 300; ++i) {
+            m_t.append();
+            m_t.setText("CLIENTE", "NUOVO " + std::to_string(i));
+            ASSERT_TRUE(m_t.commit());
+        }
+        m_t.removeObservers();
+        f.reset();
+        EXPECT_EQ(IndexChecker::check(m_path, m_t, &m_t), std::vector<std::string>{});
+        // Out of the next case's way: deleted records have no key.
+        for (uint32_t r = next; r < next + 300; ++r) {
+            m_t.go(r);
+            m_t.setDeleted(true);
+            ASSERT_TRUE(m_t.commit());
+        }
+        next += 300;
+    }
 }
 
 // Two leaves linked to each other in a circle: the walk stops with the

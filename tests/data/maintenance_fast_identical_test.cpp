@@ -37,8 +37,8 @@ void packWhole(const std::string& path) {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
-    TableLayout::dateAndCount(static_cast<uint32_t>((out.size() - header) / len),
-                              tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, out.data() + 1);
+    TableLayout::dateAndCount(static_cast<uint32_t>((out.size() - header) / len), tm.tm_year + 1900,
+                              tm.tm_mon + 1, tm.tm_mday, out.data() + 1);
     out.push_back(kEofMark);
     test::writeFile(path, out);
 }
@@ -122,9 +122,7 @@ std::vector<OldRecord> invoices(const Deleted& deleted) {
 // spread through the runs, the first ones of a table, only the last one of
 // another, all of a third; one table stays empty.
 void writeFolder(bool withDeleted) {
-    auto when = [&](Deleted d) -> Deleted {
-        return withDeleted ? d : [](int) { return false; };
-    };
+    auto when = [&](Deleted d) -> Deleted { return withDeleted ? d : [](int) { return false; }; };
     ASSERT_TRUE(createDb(schemaTables()));
     writeTable("CORSE.DBF", findTable("CORSE")->fields,
                runs(when([](int r) { return r == 3 || r % 97 == 0 || (r > 3100 && r < 3130); })));
@@ -190,7 +188,11 @@ TEST_F(MaintenanceFast, WritesTheSameFilesAsReadingTheTableForEachStep) {
 
 // ---- What the pack writes ------------------------------------------------------------------
 
-TEST_F(MaintenanceFast, ThePackWritesNothingOfTheTableBeforeItsFirstDeletedRecord) {
+// The table itself is never written by a pack that removes records: the
+// packed table is written beside it and renamed over it once whole. With
+// nothing to remove, only the header's date and count and the end mark
+// are written.
+TEST_F(MaintenanceFast, ThePackNeverWritesIntoTheTableItReplaces) {
     ASSERT_TRUE(createDb(schemaTables()));
     const TableLayout layout = [] {
         TableLayout l;
@@ -207,24 +209,25 @@ TEST_F(MaintenanceFast, ThePackWritesNothingOfTheTableBeforeItsFirstDeletedRecor
         writeTable("CORSE.DBF", findTable("CORSE")->fields,
                    runs([&](int r) { return r == c.firstDeleted; }));
         std::vector<std::pair<uint64_t, size_t>> writes;
-        auto previous = setWriteFault([&](const std::string& path, uint64_t offset, size_t n,
-                                          size_t*) {
-            if (path.size() >= 9 && path.compare(path.size() - 9, 9, "CORSE.DBF") == 0)
-                writes.emplace_back(offset, n);
-            return 0;
-        });
+        auto previous =
+            setWriteFault([&](const std::string& path, uint64_t offset, size_t n, size_t*) {
+                if (path == "CORSE.DBF" ||
+                    (path.size() >= 10 && path.compare(path.size() - 10, 10, "/CORSE.DBF") == 0))
+                    writes.emplace_back(offset, n);
+                return 0;
+            });
         const bool done = manutenzione(false);
         setWriteFault(previous);
         ASSERT_TRUE(done);
 
-        const uint64_t from = c.firstDeleted ? header + (c.firstDeleted - 1) * len : 0;
         const uint64_t end = header + c.kept * len;
+        if (c.firstDeleted) EXPECT_TRUE(writes.empty());
         for (const auto& [offset, n] : writes) {
             const bool dateAndCount = offset == 1 && n == 7;
             const bool endMark = offset == end && n == 1;
-            const bool moved = c.firstDeleted && offset >= from && offset + n <= end;
-            EXPECT_TRUE(dateAndCount || endMark || moved) << n << " bytes at " << offset;
+            EXPECT_TRUE(dateAndCount || endMark) << n << " bytes at " << offset;
         }
+        EXPECT_FALSE(exists(TableFile::packTempName("CORSE.DBF")));
         EXPECT_EQ(readFile("CORSE.DBF").size(), end + 1);
         EXPECT_EQ(readTable("CORSE.DBF").size(), c.kept);
     }

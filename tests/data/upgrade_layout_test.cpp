@@ -212,8 +212,12 @@ TEST_F(Upgrade, OnlyAMissingTagFileRebuildsEveryTagButNoTable) {
     ASSERT_TRUE(createDb(schemaTables()));
     EXPECT_EQ(log().waitTexts, (std::vector<QString>{"Verifica archivi in corso...",
                                                      "Ricostruzione degli indici in corso."}));
+    // No table rebuilt: each is the file it was, except ATTIVITA, whose pack
+    // wrote the packed table as a new file in its place.
     for (const TableDef& t : schemaTables())
-        EXPECT_EQ(inodeOf(tableFileName(t.name)), tables[t.name]) << t.name;
+        if (t.name != "ATTIVITA")
+            EXPECT_EQ(inodeOf(tableFileName(t.name)), tables[t.name]) << t.name;
+    EXPECT_EQ(fieldsOf("ATTIVITA.DBF"), findTable("ATTIVITA")->fields);
     EXPECT_EQ(readTable("ATTIVITA.DBF").size(), 2u);                               // packed
     EXPECT_EQ(tagEntries("ATTIVITA", "ATTIVITA"), (std::vector<uint32_t>{2, 1}));  // DUE, UNO
     EXPECT_EQ(tagEntries("PONY", "SIGLE"), std::vector<uint32_t>{1});
