@@ -2,10 +2,10 @@
 
 #include "clients/Client.h"
 #include "clients/ClientTemplates.h"
-#include "clients/ListScreen.h"
 #include "data/access/ScopedTable.h"
 #include "data/access/Slots.h"
 #include "data/access/TableAccess.h"
+#include "ui/ListScreen.h"
 #include "ui/TWBrowse.h"
 #include "util/Cp1252.h"
 #include "util/Error.h"
@@ -33,12 +33,11 @@ void run() {
     data::ordAdd("ATTIVITA");
     data::Table& t = *attivita;
     t.goTop();
-    const int field = t.needField("ATTIVITA");
-    ListScreen screen(QStringLiteral("ATTIVITA"), QString(), t,
-                      {QStringLiteral("ATTIVITA'"), [&t, field] { return t.get(field); }});
+    ui::ListScreen screen(QStringLiteral("ATTIVITA"), t,
+                          {{QStringLiteral("ATTIVITA'"), ui::field(t, "ATTIVITA")}});
     // Entries are kept in capitals; an empty one is refused by the editor.
     auto edit = [&screen](bool append) { ui::edCol(screen.list(), append, QStringLiteral("@!")); };
-    using E = ListScreen::Enabling;
+    using E = ui::ListScreen::Enabling;
     screen.button(201, [&] { screen.close(); });
     screen.button(202, [&] { edit(true); });
     screen.button(
@@ -52,11 +51,7 @@ void run() {
 }  // namespace
 
 void attivita() {
-    try {
-        run();
-    } catch (const Abandoned&) {
-        // The handler has told the user; the table is closed on the way out.
-    }
+    ui::ListScreen::recoveryPoint(run);
 }
 
 }  // namespace drav::clients

@@ -7,6 +7,7 @@
 // locked record.
 #pragma once
 
+#include "data/access/RecordFields.h"
 #include "data/access/Table.h"
 #include "util/Text.h"
 
@@ -39,6 +40,16 @@ struct Client {
     bool operator==(const Client&) const = default;
 };
 
+// The text helpers the client code has always named from here (util/Text.h).
+using drav::isBlank;
+using drav::padTo;
+using drav::trimBoth;
+using drav::trimRight;
+
+// The fields of CLIENTI as the card edits them (CODICE is read, never
+// written back).
+const data::RecordFields<Client>& clientFields();
+
 // A new card: every text blank to its width, FATTURA true, FISSO false,
 // both prices 0.
 Client newClient();
@@ -47,14 +58,5 @@ Client readClient(const data::Table& clienti);
 // Writes every field but CODICE into the current record, which the caller
 // holds locked; the caller commits.
 void writeClient(data::Table& clienti, const Client& client);
-
-// The text without its trailing blanks.
-using drav::trimRight;
-// The text without leading and trailing blanks.
-std::string trimBoth(std::string_view text);
-// The text cut or padded with blanks to the width.
-std::string padTo(std::string_view text, size_t width);
-// True when the text holds nothing but blanks.
-bool isBlank(std::string_view text);
 
 }  // namespace drav::clients

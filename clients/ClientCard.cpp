@@ -1,10 +1,10 @@
 #include "clients/ClientCard.h"
 
 #include "clients/Activities.h"
-#include "clients/CardLoop.h"
 #include "clients/ClientPrints.h"
 #include "clients/ClientRules.h"
 #include "clients/ClientTemplates.h"
+#include "ui/CardLoop.h"
 #include "ui/FormHelpers.h"
 #include "ui/TButton.h"
 #include "ui/TCheckBox.h"
@@ -96,7 +96,7 @@ bool scheda(data::Table& t, bool adding) {
     Client values = adding ? newClient() : readClient(t);
     std::optional<uint32_t> editing;
     if (!adding) editing = t.recno();
-    const int confirmedBy = cardLoop<Client>(
+    const int confirmedBy = ui::cardLoop<Client>(
         values, [adding](Client& v, bool reopened) { return clientCard(v, adding, reopened); },
         [&](const Client& v) { return saveClient(t, v, editing) == SaveOutcome::Saved; });
     if (confirmedBy == 3) stampa2(readClient(t));

@@ -2,14 +2,13 @@
 #include "clients/ClientPrints.h"
 
 #include "clients/ClientRules.h"
-#include "clients/GridLine.h"
-#include "clients/ListPrint.h"
+#include "print/GridLine.h"
+#include "print/ListPrint.h"
 #include "print/PageGrid.h"
 #include "print/PrinterSettings.h"
 #include "print/TFont.h"
 #include "print/TPrinter.h"
 #include "util/Error.h"
-#include "util/IniFile.h"
 #include "util/Settings.h"
 
 #include <algorithm>
@@ -19,17 +18,18 @@ namespace drav::clients {
 // ---- List print ------------------------------------------------------------
 
 void stampa1(data::Table& t) {
+    using print::field;
     const int telefono = t.needField("TELEFONO");
     auto phone = [&t, telefono] { return Value(t.text(telefono).substr(0, 13)); };
-    printListed(t, QStringLiteral("Stampa tabulato clienti"),
-                QStringLiteral("STAMPA TABULATO CLIENTI"), 8,
-                {
-                    {QStringLiteral("CLIENTE"), {field(t, "CLIENTE")}, 25},
-                    {QStringLiteral("INDIRIZZO"), {field(t, "INDIRIZZO")}, 25},
-                    {QStringLiteral("CITTA' E CAP"), {field(t, "CITTA"), field(t, "CAP")}, 20},
-                    {QStringLiteral("TEL. E FAX"), {phone, field(t, "FAX")}, 15},
-                    {QStringLiteral("ATTIVITA'"), {field(t, "ATTIVITA")}, 18},
-                });
+    print::printListed(
+        t, QStringLiteral("Stampa tabulato clienti"), QStringLiteral("STAMPA TABULATO CLIENTI"), 8,
+        {
+            {QStringLiteral("CLIENTE"), {field(t, "CLIENTE")}, 25},
+            {QStringLiteral("INDIRIZZO"), {field(t, "INDIRIZZO")}, 25},
+            {QStringLiteral("CITTA' E CAP"), {field(t, "CITTA"), field(t, "CAP")}, 20},
+            {QStringLiteral("TEL. E FAX"), {phone, field(t, "FAX")}, 15},
+            {QStringLiteral("ATTIVITA'"), {field(t, "ATTIVITA")}, 18},
+        });
 }
 
 // ---- Card print ------------------------------------------------------------
@@ -39,7 +39,7 @@ void stampa2(const Client& client) {
     print::TFont font(printer, QStringLiteral("Arial"), 12);
     print::TFont mono(printer, QStringLiteral("Courier New"), 12);
     printer.startPage();
-    printGridLines(cardLines(client, Date::today()), printer, font, mono);
+    print::printGridLines(cardLines(client, Date::today()), printer, font, mono);
     printer.endPage();
     printer.endPrint();
 }
@@ -47,22 +47,16 @@ void stampa2(const Client& client) {
 // ---- Envelope --------------------------------------------------------------
 
 std::optional<EnvelopeMargins> envelopeMargins(const std::string& file) {
-    std::optional<IniFile> ini;
-    bool existed = false;
-    try {
-        ini = IniFile::load(profilePath(file), &existed);
-    } catch (const Abandoned&) {
-        return std::nullopt;  // the error handler has said why
-    }
-    if (!ini || !existed) return std::nullopt;
-    auto read = [&](const char* key) {
-        std::optional<std::string> text = ini->value("Vars", key);
-        if (!text) return 0;
-        const Value v = decodeSettingValue(*text);
-        const double n = isNumber(v) ? std::get<double>(v) : 0;
+    auto read = [&file](const char* key) -> std::optional<int> {
+        const std::optional<Value> v = readSetting(key, file);
+        if (!v) return std::nullopt;
+        const double n = isNumber(*v) ? std::get<double>(*v) : 0;
         return static_cast<int>(std::clamp(n, 0.0, 999.0));
     };
-    return EnvelopeMargins{read("CFG_DBUST"), read("CFG_SBUST")};
+    const std::optional<int> column = read("CFG_DBUST");
+    if (!column) return std::nullopt;
+    const std::optional<int> skip = read("CFG_SBUST");
+    return EnvelopeMargins{*column, skip.value_or(0)};
 }
 
 namespace {
@@ -93,7 +87,7 @@ void busta(const Client& client) {
         else
             lines.push_back({{}, double(margins->column), text});
     }
-    printGridLines(lines, printer, font, font);
+    print::printGridLines(lines, printer, font, font);
     print::pFeed(1);
     printer.endPage();
     printer.endPrint();

@@ -2,7 +2,11 @@
 #include "clients/ClientRules.h"
 
 #include "data/access/KeySearch.h"
-#include "data/access/ScopedTable.h"
+#include "data/access/KeyedAccess.h"
+#include "data/access/LockRelease.h"
+#include "data/access/RecordFields.h"
+#include "data/access/SearchCondition.h"
+#include "data/access/SlotSelection.h"
 #include "data/access/Slots.h"
 #include "data/access/TableAccess.h"
 #include "util/Cp1252.h"
@@ -10,47 +14,10 @@
 #include "util/Messages.h"
 #include "util/NumFormat.h"
 
-#include <exception>
-#include <memory>
-
 namespace drav::clients {
 namespace {
 
 // ---- Helpers ---------------------------------------------------------------
-
-// Makes a table's slot current for the lifetime of the object: the access
-// operations (dbApp, nextCode, dbDel) act on the current table.
-class SlotSelection {
-public:
-    explicit SlotSelection(int slot) : m_previous(data::currentSlot()) { data::select(slot); }
-    ~SlotSelection() { data::select(m_previous); }
-    SlotSelection(const SlotSelection&) = delete;
-    SlotSelection& operator=(const SlotSelection&) = delete;
-
-private:
-    int m_previous;
-};
-
-// Releases every lock of the station on the table when it goes: after the
-// commit on the normal way out, and without writing anything when an error
-// cuts the save short (the first error is the one that counts).
-class LockRelease {
-public:
-    explicit LockRelease(data::Table& t) : m_table(t), m_uncaught(std::uncaught_exceptions()) {}
-    ~LockRelease() noexcept(false) {
-        if (!m_table.isOpen()) return;
-        if (std::uncaught_exceptions() > m_uncaught)
-            (void)m_table.file().unlockAll();
-        else
-            m_table.unlock();
-    }
-    LockRelease(const LockRelease&) = delete;
-    LockRelease& operator=(const LockRelease&) = delete;
-
-private:
-    data::Table& m_table;
-    int m_uncaught;
-};
 
 // The folder of a table file: what the free-space check looks at.
 std::string folderOf(const std::string& path) {
@@ -62,12 +29,8 @@ std::string folderOf(const std::string& path) {
 // identifier: tag CLIENTI looked up with the identifier's capitals over its
 // whole width. The controlling order (a search view, say) comes back.
 bool identifierTaken(data::Table& t, const std::string& cliente) {
-    const int tag = t.findOrder("CLIENTI");
-    const int was = t.orderNumber();
-    t.setOrder(tag);
-    const bool found = t.seek(Value(data::keyCapitals(padTo(cliente, 35))));
-    t.setOrder(was);
-    return found;
+    const size_t width = data::blankText("CLIENTI", "CLIENTE").size();
+    return data::seekInTag(t, "CLIENTI", Value(data::keyCapitals(padTo(cliente, width))));
 }
 
 }  // namespace
@@ -79,9 +42,9 @@ SaveOutcome saveClient(data::Table& t, const Client& card, std::optional<uint32_
         if (editing) t.goTo(*editing);
         return SaveOutcome::DiskFull;
     }
-    SlotSelection selected(t.slot());
+    data::SlotSelection selected(t.slot());
     data::dbLock(t, false);
-    LockRelease release(t);
+    data::LockRelease release(t);
 
     bool check = true;
     if (editing) {
@@ -117,15 +80,12 @@ SaveOutcome saveClient(data::Table& t, const Client& card, std::optional<uint32_
 bool deleteClient(data::Table& clienti) {
     if (clienti.eof()) return false;
     const std::string codice = clienti.text("CODICE");
-    SlotSelection selected(clienti.slot());
+    data::SlotSelection selected(clienti.slot());
     // A client without a code (never given one) owns no ticket books: a
     // scope on blanks would take other records with it.
     if (!isBlank(codice)) {
         try {
-            data::ScopedTable abbonam("ABBONAM", data::getNewAlias());
-            data::ordAdd("ABBONAM");
-            data::dbSetScope(Value(codice), Value(codice));
-            for (abbonam->goTop(); !abbonam->eof();) data::dbDel(false);
+            data::deleteWithin("ABBONAM", "ABBONAM", Value(codice));
         } catch (const Abandoned&) {
             // The error handler has told the user; the client stays with
             // whatever ticket books are left.
@@ -140,76 +100,20 @@ bool deleteClient(data::Table& clienti) {
 
 // ---- Search ----------------------------------------------------------------
 
-namespace {
-
-enum class Match { Contains, Equals };
-
-struct Term {
-    std::vector<std::string> fields;  // joined with " " (containment in several fields)
-    Match match;
-    std::string value;  // capitals; trimmed (contains) or padded (equals)
-};
-
-// The field positions of a term, looked up once per table.
-struct BoundTerm {
-    std::vector<int> positions;
-    Match match;
-    std::string value;
-};
-
-bool meets(const BoundTerm& term, const data::RecordContext& r) {
-    if (term.match == Match::Equals) {
-        const Value v = r.fieldValue(term.positions.front());
-        return isText(v) && std::get<std::string>(v) == term.value;
-    }
-    std::string joined;
-    for (size_t i = 0; i < term.positions.size(); ++i) {
-        if (i) joined += ' ';
-        const Value v = r.fieldValue(term.positions[i]);
-        if (isText(v)) joined += std::get<std::string>(v);
-    }
-    return data::keyCapitals(joined).find(term.value) != std::string::npos;
-}
-
-}  // namespace
-
 std::optional<data::ViewCondition> searchCondition(const SearchInput& in) {
-    std::vector<Term> terms;
-    auto contains = [&](std::vector<std::string> fields, const std::string& typed) {
-        const std::string v = trimBoth(typed);
-        if (!v.empty()) terms.push_back({std::move(fields), Match::Contains, data::keyCapitals(v)});
-    };
-    auto equals = [&](const char* field, const std::string& typed, size_t width) {
-        if (!isBlank(typed))
-            terms.push_back({{field}, Match::Equals, data::keyCapitals(padTo(typed, width))});
-    };
-    contains({"CLIENTE", "RAGSOC1", "RAGSOC2", "RAGSOC3", "RAGSOC4", "RAGSOC5"}, in.cliente);
-    contains({"INDIRIZZO"}, in.indirizzo);
-    contains({"CITTA"}, in.citta);
-    equals("CAP", in.cap, 5);
-    equals("PROVINCIA", in.provincia, 2);
-    contains({"TELEFONO"}, in.telefono);
-    contains({"FAX"}, in.fax);
-    equals("PARTIVA", in.partiva, 11);
-    equals("CODFISC", in.codfisc, 16);
-    equals("ATTIVITA", in.attivita, 20);
-    contains({"NOTE"}, in.note);
-    if (terms.empty()) return std::nullopt;
-
-    // The positions are found on the first record the view looks at and kept.
-    auto bound = std::make_shared<std::vector<BoundTerm>>();
-    return data::ViewCondition([terms = std::move(terms), bound](const data::RecordContext& r) {
-        if (bound->empty()) {
-            for (const Term& t : terms) {
-                BoundTerm b{{}, t.match, t.value};
-                for (const std::string& f : t.fields) b.positions.push_back(r.fieldIndex(f));
-                bound->push_back(std::move(b));
-            }
-        }
-        for (const BoundTerm& t : *bound)
-            if (!meets(t, r)) return false;
-        return true;
-    });
+    data::SearchCondition s;
+    s.contains({"CLIENTE", "RAGSOC1", "RAGSOC2", "RAGSOC3", "RAGSOC4", "RAGSOC5"}, in.cliente);
+    s.contains({"INDIRIZZO"}, in.indirizzo);
+    s.contains({"CITTA"}, in.citta);
+    s.equals("CAP", in.cap);
+    s.equals("PROVINCIA", in.provincia);
+    s.contains({"TELEFONO"}, in.telefono);
+    s.contains({"FAX"}, in.fax);
+    s.equals("PARTIVA", in.partiva);
+    s.equals("CODFISC", in.codfisc);
+    s.equals("ATTIVITA", in.attivita);
+    s.contains({"NOTE"}, in.note);
+    return s.condition();
 }
 
 bool applySearch(const SearchInput& input) {
@@ -221,25 +125,12 @@ bool applySearch(const SearchInput& input) {
 
 // ---- Run-card look-ups -----------------------------------------------------
 
-namespace {
-
-std::string lookUp(std::string_view cliente, const char* field) {
-    // An alias of its own: the caller may have CLIENTI open already.
-    data::ScopedTable clienti("CLIENTI", data::getNewAlias());
-    data::ordAdd("CLIENTI");
-    clienti->seek(Value(data::keyCapitals(cliente)));
-    // Not found: the table stands past its last record, on a blank record.
-    return clienti->text(field);
-}
-
-}  // namespace
-
 std::string indMitt(std::string_view cliente) {
-    return lookUp(cliente, "INDIRIZZO");
+    return data::lookUpText("CLIENTI", "CLIENTI", Value(data::keyCapitals(cliente)), "INDIRIZZO");
 }
 
 std::string citMitt(std::string_view cliente) {
-    return lookUp(cliente, "CITTA");
+    return data::lookUpText("CLIENTI", "CLIENTI", Value(data::keyCapitals(cliente)), "CITTA");
 }
 
 // ---- Print texts -----------------------------------------------------------
@@ -251,36 +142,6 @@ QStringList envelopeLines(const Client& c) {
     lines << fromCp1252(trimRight(c.indirizzo));
     lines << fromCp1252(trimRight(c.cap + " " + trimBoth(c.citta) + " " + c.provincia));
     return lines;
-}
-
-QStringList wrapMemo(const QString& text, int width, int count) {
-    QStringList out;
-    QString normal = text;
-    normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    normal.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QStringList paragraphs = normal.split(QLatin1Char('\n'));
-    for (const QString& paragraph : paragraphs) {
-        if (out.size() >= count) break;
-        QString rest = paragraph;
-        while (rest.size() > width && out.size() < count) {
-            // The last blank that lets the line end within the width; a word
-            // longer than the line is cut.
-            int cut = rest.lastIndexOf(QLatin1Char(' '), width);
-            if (cut <= 0) {
-                out << rest.left(width);
-                rest = rest.mid(width);
-            } else {
-                out << rest.left(cut);
-                rest = rest.mid(cut + 1);
-            }
-        }
-        if (out.size() < count) out << rest;
-    }
-    while (out.size() < count) out << QString();
-    for (QString& line : out) {
-        while (line.endsWith(QLatin1Char(' '))) line.chop(1);
-    }
-    return out.mid(0, count);
 }
 
 std::vector<GridLine> cardLines(const Client& c, Date today) {

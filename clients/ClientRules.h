@@ -14,9 +14,9 @@
 #pragma once
 
 #include "clients/Client.h"
-#include "clients/GridLine.h"
 #include "data/access/Table.h"
 #include "data/access/ViewCondition.h"
+#include "print/GridLine.h"
 #include "util/Date.h"
 
 #include <QString>
@@ -28,6 +28,8 @@
 #include <vector>
 
 namespace drav::clients {
+
+using print::GridLine;
 
 // ---- Save --------------------------------------------------------------
 
@@ -59,14 +61,15 @@ bool deleteClient(data::Table& clienti);
 
 // What the search form holds, as typed (table bytes, any padding).
 struct SearchInput {
-    std::string cliente{}, indirizzo{}, citta{}, cap{}, provincia{}, telefono{}, fax{},
-        partiva{}, codfisc{}, attivita{}, note{};
+    std::string cliente{}, indirizzo{}, citta{}, cap{}, provincia{}, telefono{}, fax{}, partiva{},
+        codfisc{}, attivita{}, note{};
 };
 
 // The condition of the inputs joined with AND; nothing when every input is
 // blank. Typed values are turned to capitals and matched literally:
 // texts by containment in the field turned to capitals, CAP, PROVINCIA,
-// PARTIVA, CODFISC and ATTIVITA by equality over the field's whole width.
+// PARTIVA, CODFISC and ATTIVITA by equality over the field's whole width
+// (data/access/SearchCondition.h).
 std::optional<data::ViewCondition> searchCondition(const SearchInput& input);
 // Narrows the current table (CLIENTI) to the clients meeting the inputs,
 // replacing any earlier search, and goes to the first of them. All inputs
@@ -89,9 +92,5 @@ QStringList envelopeLines(const Client& client);
 // The lines of the printed card, always the same number of them: labels at
 // the margin with values at column 20, the two memos as 10 lines each.
 std::vector<GridLine> cardLines(const Client& client, Date today);
-// The memo text cut into lines of at most width characters, at blanks
-// where possible and at its own line breaks; words longer than a line are
-// cut. Exactly `count` lines, blank ones added, lines beyond dropped.
-QStringList wrapMemo(const QString& text, int width, int count);
 
 }  // namespace drav::clients

@@ -3,6 +3,7 @@
 #include "clients/Activities.h"
 #include "clients/ClientRules.h"
 #include "clients/ClientTemplates.h"
+#include "data/access/RecordFields.h"
 #include "data/access/Slots.h"
 #include "data/access/TableAccess.h"
 #include "ui/FormHelpers.h"
@@ -15,9 +16,12 @@ namespace drav::clients {
 
 SearchResult ricerca(data::Table& t) {
     registerClientTemplates();
-    SearchInput in{padTo("", 35), padTo("", 35), padTo("", 35), padTo("", 5),
-                   padTo("", 2),  padTo("", 13), padTo("", 13), padTo("", 11),
-                   padTo("", 16), padTo("", 20), padTo("", 35)};
+    auto blank = [](const char* field) { return data::blankText("CLIENTI", field); };
+    // The telephone, fax and note inputs have lengths of their own: parts of
+    // a number, a few words of a memo.
+    SearchInput in{blank("CLIENTE"),   blank("INDIRIZZO"), blank("CITTA"), blank("CAP"),
+                   blank("PROVINCIA"), padTo("", 13),      padTo("", 13),  blank("PARTIVA"),
+                   blank("CODFISC"),   blank("ATTIVITA"),  padTo("", 35)};
     ui::TDialog form(QString(), QStringLiteral("RICCLI"));
     new ui::TGet(101, ui::bindVar(in.cliente), form);
     new ui::TGet(102, ui::bindVar(in.indirizzo), form);

@@ -3,6 +3,7 @@
 #include "clients/ClientTemplates.h"
 
 #include "ui/FormTemplate.h"
+#include "ui/TemplateLayouts.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -12,23 +13,13 @@ namespace {
 
 using ui::kStaticId;
 
-// Buttons of a list screen: a column at the right of the list.
-void listButtons(ui::TemplateBuilder& b, int x, const std::vector<const char*>& captions) {
-    int id = 201;
-    int y = 6;
-    for (const char* caption : captions) {
-        b.button(id++, QString::fromUtf8(caption), QRect(x, y, 54, 15));
-        y += 18;
-    }
-}
-
 // CLIENTI: list 101, buttons 201-208.
 void clientiTemplate(QWidget& w) {
     ui::TemplateBuilder b(w, 270, 200, QStringLiteral("Clienti"));
     b.custom(101, QRect(6, 6, 196, 188));
-    listButtons(b, 210,
-                {"&Chiudi", "&Aggiungi", "&Modifica", "&Elimina", "&Ricerca", "&Stampa", "&Busta",
-                 "Abb&onamenti"});
+    ui::listButtons(b, 210,
+                    {"&Chiudi", "&Aggiungi", "&Modifica", "&Elimina", "&Ricerca", "&Stampa",
+                     "&Busta", "Abb&onamenti"});
 }
 
 // CLIENTE: identity and address on the left, prices, terms and the two
@@ -44,24 +35,17 @@ void clienteTemplate(QWidget& w) {
     label("Ragione sociale:", lx, 24);
     b.get(102, QRect(fx, 24, 150, 12));
     for (int i = 0; i < 4; ++i) b.get(103 + i, QRect(fx, 37 + 13 * i, 150, 12));
-    label("Indirizzo:", lx, 92);
-    b.get(107, QRect(fx, 92, 150, 12));
-    label("Città:", lx, 106);
-    b.get(108, QRect(fx, 106, 150, 12));
-    label("C.A.P.:", lx, 120);
-    b.get(109, QRect(fx, 120, 32, 12));
+    ui::labelledRows(b, {{"Indirizzo:", 107, 150}, {"Città:", 108, 150}, {"C.A.P.:", 109, 32}},
+                     {.x = lx, .y = 92, .labelWidth = 58});
     label("Provincia:", 106, 120, 38);
     b.get(110, QRect(146, 120, 18, 12));
-    label("Telefono:", lx, 134);
-    b.get(111, QRect(fx, 134, 150, 12));
-    label("Fax:", lx, 148);
-    b.get(112, QRect(fx, 148, 70, 12));
-    label("Partita IVA:", lx, 162);
-    b.get(113, QRect(fx, 162, 70, 12));
-    label("Codice fisc.:", lx, 176);
-    b.get(114, QRect(fx, 176, 90, 12));
-    label("Attività:", lx, 190);
-    b.comboBox(115, QRect(fx, 190, 110, 90), true);
+    ui::labelledRows(b,
+                     {{"Telefono:", 111, 150},
+                      {"Fax:", 112, 70},
+                      {"Partita IVA:", 113, 70},
+                      {"Codice fisc.:", 114, 90},
+                      {"Attività:", 115, 110, ui::RowKind::DropDownList}},
+                     {.x = lx, .y = 134, .labelWidth = 58});
 
     constexpr int rx = 228, rf = 286;
     b.checkBox(116, QStringLiteral("Fattura:"), QRect(rx, 8, 56, 12));
@@ -86,23 +70,19 @@ void clienteTemplate(QWidget& w) {
 // RICCLI: one input per line, the buttons under them.
 void ricercaTemplate(QWidget& w) {
     ui::TemplateBuilder b(w, 230, 194, QStringLiteral("Ricerca"));
-    struct Input {
-        const char* label;
-        int width;
-    } inputs[] = {{"Cliente:", 158},     {"Indirizzo:", 158}, {"Città:", 158}, {"C.A.P.:", 32},
-                  {"Provincia:", 18},    {"Telefono:", 70},   {"Fax:", 70},    {"Partita IVA:", 70},
-                  {"Codice fisc.:", 90}, {"Attività:", 110},  {"Note:", 158}};
-    int id = 101;
-    int y = 8;
-    for (const Input& in : inputs) {
-        b.say(kStaticId, QString::fromUtf8(in.label), QRect(6, y, 56, 12));
-        if (id == 110)
-            b.comboBox(id, QRect(64, y, in.width, 90), true);
-        else
-            b.get(id, QRect(64, y, in.width, 12));
-        ++id;
-        y += 14;
-    }
+    ui::labelledRows(b,
+                     {{"Cliente:", 101, 158},
+                      {"Indirizzo:", 102, 158},
+                      {"Città:", 103, 158},
+                      {"C.A.P.:", 104, 32},
+                      {"Provincia:", 105, 18},
+                      {"Telefono:", 106, 70},
+                      {"Fax:", 107, 70},
+                      {"Partita IVA:", 108, 70},
+                      {"Codice fisc.:", 109, 90},
+                      {"Attività:", 110, 110, ui::RowKind::DropDownList},
+                      {"Note:", 111, 158}},
+                     {.x = 6, .y = 8, .labelWidth = 56});
     b.button(201, QStringLiteral("&Conferma"), QRect(64, 172, 50, 15));
     b.button(202, QStringLiteral("&Annulla"), QRect(118, 172, 50, 15));
     b.button(203, QStringLiteral("&Tutti"), QRect(172, 172, 50, 15));
@@ -112,7 +92,7 @@ void ricercaTemplate(QWidget& w) {
 void attivitaTemplate(QWidget& w) {
     ui::TemplateBuilder b(w, 200, 160, QStringLiteral("Attività"));
     b.custom(101, QRect(6, 6, 130, 148));
-    listButtons(b, 142, {"&Chiudi", "&Aggiungi", "&Modifica", "&Elimina"});
+    ui::listButtons(b, 142, {"&Chiudi", "&Aggiungi", "&Modifica", "&Elimina"});
 }
 
 }  // namespace

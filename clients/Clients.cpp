@@ -5,9 +5,9 @@
 #include "clients/ClientRules.h"
 #include "clients/ClientSearch.h"
 #include "clients/ClientTemplates.h"
-#include "clients/ListScreen.h"
 #include "data/access/ScopedTable.h"
 #include "data/access/TableAccess.h"
+#include "ui/ListScreen.h"
 #include "util/Error.h"
 #include "util/Messages.h"
 
@@ -26,10 +26,10 @@ void run() {
     data::ordAdd("CLIENTI");
     data::Table& t = *clienti;
     t.goTop();
-    const int cliente = t.needField("CLIENTE");
-    ListScreen screen(QStringLiteral("CLIENTI"), QStringLiteral("Clienti"), t,
-                      {QStringLiteral("CLIENTI"), [&t, cliente] { return t.get(cliente); }});
-    using E = ListScreen::Enabling;
+    ui::ListScreen screen(QStringLiteral("CLIENTI"), t,
+                          {{QStringLiteral("CLIENTI"), ui::field(t, "CLIENTE")}},
+                          {.countTitle = QStringLiteral("Clienti")});
+    using E = ui::ListScreen::Enabling;
     screen.button(201, [&] { screen.close(); });
     screen.button(202, [&] { scheda(t, true); });
     screen.button(
@@ -51,12 +51,7 @@ void run() {
 }  // namespace
 
 void clienti() {
-    try {
-        run();
-    } catch (const Abandoned&) {
-        // The handler has told the user; the table is closed and the
-        // caller's slot selected again by the screen's owners.
-    }
+    ui::ListScreen::recoveryPoint(run);
 }
 
 }  // namespace drav::clients

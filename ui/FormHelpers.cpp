@@ -59,6 +59,9 @@ bool validateControls(TContainer& form) {
         if (c->isLabel()) continue;
         if (auto* combo = qobject_cast<TComboBox*>(c)) combo->assign();
         if (c->bWhen && !c->bWhen()) continue;
+        // A control the screen has disabled holds nothing the user could
+        // correct: its rule is not checked either.
+        if (QWidget* w = c->widget(); w && !w->isEnabledTo(w->window())) continue;
         if (auto* get = qobject_cast<TGet*>(c)) {
             if (get->hasInvalidDate()) {
                 reportFailure(*c, QStringLiteral("Data non valida."));

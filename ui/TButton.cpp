@@ -5,7 +5,9 @@
 #include "ui/TDialog.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
+#include <QShortcutEvent>
 
 namespace drav::ui {
 
@@ -16,7 +18,27 @@ TButton::TButton(int id, Action action, TContainer& form, TButtonArgs args,
     if (QPushButton* b = attach<QPushButton>(id)) {
         if (!args.caption.isEmpty()) b->setText(args.caption);
         connect(b, &QPushButton::clicked, this, [this] { pressed(); });
+        b->installEventFilter(this);
     }
+}
+
+bool TButton::eventFilter(QObject* watched, QEvent* event) {
+    // The Alt shortcut of the caption presses the button as a mouse click
+    // does: the button takes the focus first, so the field being left
+    // stores its text and runs its lost-focus action before the button
+    // acts. A shortcut shared by several buttons keeps Qt's own handling
+    // (the focus moves among them).
+    QPushButton* b = button();
+    if (watched == b && event->type() == QEvent::Shortcut &&
+        !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+        if (!b->isEnabled()) return true;
+        QPointer<QPushButton> guard(b);
+        if (b->focusPolicy() != Qt::NoFocus) b->setFocus(Qt::ShortcutFocusReason);
+        // The focus change may have run code that disabled or removed it.
+        if (guard && guard->isEnabled()) guard->click();
+        return true;
+    }
+    return TControl::eventFilter(watched, event);
 }
 
 QPushButton* TButton::button() const {

@@ -1,5 +1,6 @@
 // The push button. A click (or click()) runs its action; then the form
-// applies its when-conditions again.
+// applies its when-conditions again. Its Alt shortcut takes the focus
+// first, as a mouse click does.
 //
 // Before the action, the control that has the focus gets its own check
 // (bValid) when it has one; a failure ignores the click. A cancel button
@@ -43,6 +44,7 @@ public:
 
 protected:
     void pressed();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 }  // namespace drav::ui

@@ -3,6 +3,7 @@
 #include "ui/TWBrowse.h"
 
 #include "data/access/KeySearch.h"
+#include "data/access/SlotSelection.h"
 #include "data/access/Slots.h"
 #include "data/access/TableAccess.h"
 #include "ui/BrowseView.h"
@@ -28,22 +29,11 @@ namespace drav::ui {
 
 namespace {
 
-// Selects the list's table for the time of a callback, and the slot that was
-// current before afterwards.
-class SlotScope {
-public:
-    explicit SlotScope(data::Table* t) : m_previous(data::currentSlot()) {
-        if (t) data::select(t->slot());
-    }
-    ~SlotScope() {
-        if (m_previous > 0) data::select(m_previous);
-    }
-    SlotScope(const SlotScope&) = delete;
-    SlotScope& operator=(const SlotScope&) = delete;
-
-private:
-    int m_previous;
-};
+// The slot of the list's table, selected for the time of a callback (the
+// slot that was current before comes back afterwards); 0 for a list of items.
+int slotOf(const data::Table* t) {
+    return t ? t->slot() : 0;
+}
 
 // Moves n records of the table's order, stopping on the last record past
 // the end and on the first before the start; returns the records moved.
@@ -385,7 +375,7 @@ int TWBrowse::nAtRow(int y) const {
 void TWBrowse::loadRows() {
     m_rows.clear();
     if (!bSkip || !bLine) return;
-    SlotScope slot(table());
+    data::SlotSelection slot(slotOf(table()));
     if (m_atEnd()) {
         nRowPos = 1;
         return;
@@ -496,7 +486,7 @@ void TWBrowse::moved() {
 }
 
 void TWBrowse::goTop() {
-    SlotScope slot(table());
+    data::SlotSelection slot(slotOf(table()));
     bGoTop();
     if (m_atEnd()) return refresh();
     nRowPos = 1;
@@ -505,7 +495,7 @@ void TWBrowse::goTop() {
 }
 
 void TWBrowse::goBottom() {
-    SlotScope slot(table());
+    data::SlotSelection slot(slotOf(table()));
     bGoBottom();
     if (m_atEnd()) return refresh();
     if (m_count == 0) m_count = bLogicLen();
@@ -515,7 +505,7 @@ void TWBrowse::goBottom() {
 }
 
 int64_t TWBrowse::skip(int64_t n) {
-    SlotScope slot(table());
+    data::SlotSelection slot(slotOf(table()));
     const int64_t done = bSkip(n);
     if (done == 0) return 0;
     m_pos = static_cast<uint64_t>(std::max<int64_t>(1, static_cast<int64_t>(m_pos) + done));
@@ -533,7 +523,7 @@ void TWBrowse::goDown() {
 }
 
 void TWBrowse::pageUp() {
-    SlotScope slot(table());
+    data::SlotSelection slot(slotOf(table()));
     const int64_t done = bSkip(-nRowCount());
     if (done == 0) return;
     m_pos = static_cast<uint64_t>(std::max<int64_t>(1, static_cast<int64_t>(m_pos) + done));
@@ -541,7 +531,7 @@ void TWBrowse::pageUp() {
 }
 
 void TWBrowse::pageDown() {
-    SlotScope slot(table());
+    data::SlotSelection slot(slotOf(table()));
     const int rows = nRowCount();
     const int64_t done = bSkip(rows);
     if (done == 0) return;
@@ -568,7 +558,7 @@ void TWBrowse::goRight() {
 }
 
 void TWBrowse::goToPosition(uint64_t p) {
-    SlotScope slot(table());
+    data::SlotSelection slot(slotOf(table()));
     if (m_count == 0) m_count = bLogicLen();
     if (m_count == 0) return;
     p = std::clamp<uint64_t>(p, 1, m_count);
@@ -605,7 +595,7 @@ void stabilize(TWBrowse& list) {
 
 void TWBrowse::stabilizeImpl(bool setFocus, bool change) {
     if (!m_ready) return;
-    SlotScope slot(table());
+    data::SlotSelection slot(slotOf(table()));
     m_count = bLogicLen ? bLogicLen() : 0;
     if (m_settle) m_settle();
     m_pos = m_atEnd() ? 0 : m_keyPosition();
@@ -618,7 +608,7 @@ void TWBrowse::stabilizeImpl(bool setFocus, bool change) {
 }
 
 void TWBrowse::redrawAround() {
-    SlotScope slot(table());
+    data::SlotSelection slot(slotOf(table()));
     m_pos = m_atEnd() ? 0 : m_keyPosition();
     moved();
 }
@@ -628,7 +618,7 @@ void TWBrowse::highlightDown() {
 }
 
 void TWBrowse::makeFirstVisible() {
-    SlotScope slot(table());
+    data::SlotSelection slot(slotOf(table()));
     nRowPos = 1;
     m_pos = m_atEnd() ? 0 : m_keyPosition();
     normalize();
@@ -672,13 +662,13 @@ bool TWBrowse::keyDown(int key, Qt::KeyboardModifiers mods, const QString& text)
         case Qt::Key_Enter:
             if (!bLDblClick) return false;  // the form's Enter
             {
-                SlotScope slot(table());
+                data::SlotSelection slot(slotOf(table()));
                 bLDblClick(0, 0, 0, *this);
             }
             return true;
         case Qt::Key_Backspace:
             if (bKeyChar) {
-                SlotScope slot(table());
+                data::SlotSelection slot(slotOf(table()));
                 bKeyChar(data::kKeyBackspace, *this);
             }
             return true;
@@ -695,7 +685,7 @@ bool TWBrowse::keyDown(int key, Qt::KeyboardModifiers mods, const QString& text)
     const int code = static_cast<unsigned char>(bytes[0]);
     if (code < 32 || code == 127) return false;
     if (bKeyChar) {
-        SlotScope slot(table());
+        data::SlotSelection slot(slotOf(table()));
         bKeyChar(code, *this);
     }
     return true;
@@ -705,7 +695,7 @@ bool TWBrowse::moveToRow(int y) {
     const int row = nAtRow(y);
     if (row < 1 || row > rowsShown()) return false;
     if (row != nRowPos) {
-        SlotScope slot(table());
+        data::SlotSelection slot(slotOf(table()));
         const int64_t done = bSkip(row - nRowPos);
         m_pos = static_cast<uint64_t>(std::max<int64_t>(1, static_cast<int64_t>(m_pos) + done));
         nRowPos += static_cast<int>(done);
@@ -732,7 +722,7 @@ void TWBrowse::lButtonDown(int y, int x, int flags) {
         if (lCellStyle && m_widget) m_widget->update();
     }
     if (bLClicked) {
-        SlotScope slot(table());
+        data::SlotSelection slot(slotOf(table()));
         bLClicked(*this, y, x, flags, nRowPos, col);
     }
 }
@@ -741,7 +731,7 @@ void TWBrowse::rButtonDown(int y, int x, int flags) {
     if (m_widget) m_widget->setFocus(Qt::MouseFocusReason);
     if (!moveToRow(y)) return;
     if (bRClicked) {
-        SlotScope slot(table());
+        data::SlotSelection slot(slotOf(table()));
         bRClicked(*this, y, x, flags, nRowPos, nAtCol(x));
     }
 }
@@ -750,7 +740,7 @@ void TWBrowse::lDblClick(int y, int x, int flags) {
     // The action is for the row clicked, made current when the first click
     // did not already.
     if (!moveToRow(y) || !bLDblClick) return;
-    SlotScope slot(table());
+    data::SlotSelection slot(slotOf(table()));
     bLDblClick(y, x, flags, *this);
 }
 
@@ -880,7 +870,7 @@ std::optional<Value> TWBrowse::editColumn(std::optional<Value> value, const QStr
 bool edCol(TWBrowse& list, bool append, const QString& mask) {
     data::Table* t = list.table();
     if (!t) return false;
-    SlotScope slot(t);
+    data::SlotSelection slot(slotOf(t));
     bool appended = false;
     if (append) {
         const std::string folder = std::filesystem::path(t->path()).parent_path().string();

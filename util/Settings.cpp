@@ -205,4 +205,17 @@ void SettingsScope::declare(std::string_view name) {
     layers()[m_level].try_emplace(canonical(name));
 }
 
+std::optional<Value> readSetting(std::string_view key, const std::string& file) {
+    std::optional<IniFile> ini;
+    bool existed = false;
+    try {
+        ini = IniFile::load(profilePath(file), &existed);
+    } catch (const Abandoned&) {
+        return std::nullopt;  // the error handler has said why
+    }
+    if (!ini || !existed) return std::nullopt;
+    const std::optional<std::string> text = ini->value("Vars", key);
+    return text ? decodeSettingValue(*text) : Value();
+}
+
 }  // namespace drav

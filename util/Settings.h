@@ -19,6 +19,7 @@
 
 #include "util/Value.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -69,6 +70,12 @@ Value decodeSettingValue(std::string_view encoded);
 // handler lets the caller go on.
 bool saveIni(std::string_view mask, const std::string& file);
 
+// One setting read afresh from section "Vars" of the file (looked up as
+// profilePath does), for the prints that must see the file as it is now
+// rather than as it was at start: nothing when the file is missing or cannot
+// be read (the error handler has said why); a present file without the key
+// gives no value (std::monostate).
+std::optional<Value> readSetting(std::string_view key, const std::string& file = "DRAV.CFG");
 // RESTOREINI: for every key of section "Vars", in file order, gives the
 // setting of that name the decoded value (the caller declares the settings
 // first, from the same key list). A missing file or section restores

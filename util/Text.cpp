@@ -33,6 +33,50 @@ QString trimRight(const QString& text) {
     return text.left(n);
 }
 
+std::string trimBoth(std::string_view text) {
+    const size_t begin = text.find_first_not_of(' ');
+    if (begin == std::string_view::npos) return {};
+    return trimRight(text.substr(begin));
+}
+
+std::string padTo(std::string_view text, size_t width) {
+    std::string out(text.substr(0, width));
+    out.resize(width, ' ');
+    return out;
+}
+
+bool isBlank(std::string_view text) {
+    return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
+QStringList wrapMemo(const QString& text, int width, int count) {
+    QStringList out;
+    QString normal = text;
+    normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    normal.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QStringList paragraphs = normal.split(QLatin1Char('\n'));
+    for (const QString& paragraph : paragraphs) {
+        if (out.size() >= count) break;
+        QString rest = paragraph;
+        while (rest.size() > width && out.size() < count) {
+            // The last blank that lets the line end within the width; a word
+            // longer than the line is cut.
+            const int cut = static_cast<int>(rest.lastIndexOf(QLatin1Char(' '), width));
+            if (cut <= 0) {
+                out << rest.left(width);
+                rest = rest.mid(width);
+            } else {
+                out << rest.left(cut);
+                rest = rest.mid(cut + 1);
+            }
+        }
+        if (out.size() < count) out << rest;
+    }
+    while (out.size() < count) out << QString();
+    for (QString& line : out) line = trimRight(line);
+    return out.mid(0, count);
+}
+
 size_t at(std::string_view search, std::string_view target, size_t start) {
     if (search.empty()) return 0;
     size_t from = start == 0 ? 0 : start - 1;

@@ -8,6 +8,7 @@
 #include "util/Value.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -28,6 +29,19 @@ bool sameIgnoringCase(std::string_view a, std::string_view b);
 // The text without its trailing blanks (other white space stays).
 std::string trimRight(std::string_view text);
 QString trimRight(const QString& text);
+// The text without leading and trailing blanks.
+std::string trimBoth(std::string_view text);
+// The text cut or padded with blanks to the width (a card's copy of a field).
+std::string padTo(std::string_view text, size_t width);
+// True when the text holds nothing but blanks (or nothing at all).
+bool isBlank(std::string_view text);
+
+// A memo cut into exactly `count` printed lines of at most `width`
+// characters: at its own line breaks (CR LF, CR or LF), otherwise at the
+// last blank that lets a line end within the width; a word longer than a
+// line is cut. Blank lines are added, lines beyond `count` dropped, and
+// every line loses its trailing blanks.
+QStringList wrapMemo(const QString& text, int width, int count);
 
 // 1-based position of the first occurrence of `search` in `target` at or
 // after `start` (1-based; 0 means the first character), reported in the

@@ -3,6 +3,8 @@
 // disks and files.
 #include "data/access/TableAccess.h"
 
+#include "data/access/LockRelease.h"
+
 #include "data/access/OwnWaitMessage.h"
 
 #include "util/Error.h"
@@ -230,31 +232,12 @@ void dbApp() {
     dbLock(t, true);
 }
 
-namespace {
-
-// Releases the table's locks when an error cuts an operation short, so that
-// no lock outlives the operation that took it.
-class UnlockOnError {
-public:
-    explicit UnlockOnError(Table& t) : m_table(t), m_uncaught(std::uncaught_exceptions()) {}
-    ~UnlockOnError() {
-        if (std::uncaught_exceptions() > m_uncaught && m_table.isOpen())
-            (void)m_table.file().unlockAll();
-    }
-
-private:
-    Table& m_table;
-    int m_uncaught;
-};
-
-}  // namespace
-
 void dbDel(bool commit) {
     Table& t = current();
     if (t.eof()) return;
     const uint32_t recno = t.recno();
     dbLock(t, false);
-    UnlockOnError guard(t);
+    LockRelease guard(t, LockRelease::OnError);
     t.skip(1);
     const uint32_t next = t.eof() ? t.lastRec() + 1 : t.recno();
     // Back by number rather than by a step back, so that the record marked
@@ -315,7 +298,7 @@ std::string nextCode(bool lock) {
     const int codice = t.needField("CODICE");
     const uint32_t was = t.eof() ? t.lastRec() + 1 : t.recno();
     if (lock) dbLock(t, false);
-    UnlockOnError guard(t);
+    LockRelease guard(t, LockRelease::OnError);
     // Record-number order over the whole table, whatever order and scope the
     // caller has: the codes grow with the appends.
     TableFile& f = t.file();

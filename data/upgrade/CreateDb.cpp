@@ -8,6 +8,7 @@
 
 #include "data/access/OwnWaitMessage.h"
 #include "data/access/ScopedTable.h"
+#include "data/access/SlotSelection.h"
 #include "data/access/Slots.h"
 #include "data/access/TableAccess.h"
 #include "data/backup/Manutenzione.h"
@@ -83,24 +84,12 @@ public:
     CheckWaitBox& operator=(const CheckWaitBox&) = delete;
 };
 
-// Selects the slot again on every way out.
-class KeepSlot {
-public:
-    KeepSlot() : m_slot(currentSlot()) {}
-    ~KeepSlot() { select(m_slot); }
-    KeepSlot(const KeepSlot&) = delete;
-    KeepSlot& operator=(const KeepSlot&) = delete;
-
-private:
-    int m_slot;
-};
-
 }  // namespace
 
 // ---- 2. needUpd ----------------------------------------------------------------------
 
 bool needUpd(std::string_view table, const std::vector<FieldDef>& fields) {
-    KeepSlot keep;
+    SlotSelection keep;
     ScopedTable t(table, {}, true, true);
     return layoutDiffers(*t, fields);
 }
@@ -157,7 +146,7 @@ bool modiTab(std::string_view table, const std::vector<FieldDef>& fields) {
     const std::string tempMemo = TableFile::memoPathFor(tempPath);
     const bool copy = networkMode();
 
-    KeepSlot keep;
+    SlotSelection keep;
     // With the network-mode marker, the copies put in place stay held until
     // the old table is let go.
     File heldTable, heldMemo;

@@ -192,5 +192,51 @@ TEST_F(CloseProtocol, RulesInOrderThenConfirmed) {
     EXPECT_EQ(d.form.Cargo, std::nullopt);  // cleared by the confirmation
 }
 
+// A control the screen has disabled is not checked on confirmation, even
+// with its when-condition true and its rule failing.
+TEST_F(CloseProtocol, DisabledControlIsNotChecked) {
+    Card c;
+    c.cName = "bianchi   ";
+    c.lAmount = true;  // the amount's rule (more than 0) fails
+    QStringList messages;
+    script.on(test::kCard, [&](QWidget* w) {
+        c.amount->disable();
+        test::clickButton(w, QStringLiteral("Conferma"));
+    });
+    script.on("POPMSG", [&](QWidget* box) {
+        messages << test::messageBoxText(box);
+        test::clickButton(box, QStringLiteral("OK"));
+        c.form.end(2);
+    });
+    EXPECT_EQ(c.run(), 1);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
+}
+
+// Alt and the underlined letter press a button as a click does: the field
+// being left first stores its text and runs its lost-focus action, then
+// the button acts.
+TEST_F(CloseProtocol, AltShortcutTakesTheFocusFirst) {
+    Card c;
+    bool left = false;
+    std::string nameWhenPressed;
+    bool leftWhenPressed = false;
+    c.name->bLostFocus = [&left] { left = true; };
+    static_cast<TButton*>(item(c.form, 201))->bAction = [&] {
+        nameWhenPressed = c.cName;
+        leftWhenPressed = left;
+        c.form.Cargo = 1;
+        c.form.end(1);
+    };
+    script.on(test::kCard, [&](QWidget* w) {
+        c.edit(101)->setFocus();
+        typeKeys("bianchi");
+        QTest::keyClick(w, Qt::Key_C, Qt::AltModifier);
+    });
+    EXPECT_EQ(c.run(), 1);
+    EXPECT_TRUE(script.done()) << script.pending().toStdString();
+    EXPECT_TRUE(leftWhenPressed);
+    EXPECT_EQ(nameWhenPressed, "bianchi   ");
+}
+
 }  // namespace
 }  // namespace drav::ui

@@ -101,5 +101,32 @@ TEST(Text, FirstValueThatIsSet) {
     EXPECT_TRUE(isNil(ifNil()));
 }
 
+TEST(Text, BlanksTrimmedPaddedAndTested) {
+    struct Case {
+        const char* text;
+        const char* both;
+        const char* padded4;
+        bool blank;
+    };
+    const Case cases[] = {
+        {"", "", "    ", true},          {"   ", "", "    ", true},
+        {" a b ", "a b", " a b", false}, {"abcdef", "abcdef", "abcd", false},
+        {"\tx", "\tx", "\tx  ", false},  // only blanks count
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(trimBoth(c.text), c.both);
+        EXPECT_EQ(padTo(c.text, 4), c.padded4);
+        EXPECT_EQ(isBlank(c.text), c.blank);
+    }
+}
+
+TEST(Text, WrapMemoGivesExactlyTheLinesAsked) {
+    EXPECT_EQ(wrapMemo(QStringLiteral("uno due\r\ntre"), 5, 4),
+              (QStringList{"uno", "due", "tre", ""}));
+    EXPECT_EQ(wrapMemo(QStringLiteral("abcdefgh"), 3, 2), (QStringList{"abc", "def"}));
+    EXPECT_EQ(wrapMemo(QString(), 10, 0), QStringList());
+}
+
 }  // namespace
 }  // namespace drav

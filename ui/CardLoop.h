@@ -14,7 +14,7 @@
 
 #include <functional>
 
-namespace drav::clients {
+namespace drav::ui {
 
 // The button that confirmed the saved card; 0 when the card was cancelled.
 template <class Values>
@@ -27,4 +27,4 @@ int cardLoop(Values& values, const std::function<int(Values&, bool reopened)>& s
     }
 }
 
-}  // namespace drav::clients
+}  // namespace drav::ui
