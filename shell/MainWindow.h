@@ -24,9 +24,6 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    // The time the status bar shows.
-    using Clock = std::function<QDateTime()>;
-
     explicit MainWindow(QWidget* parent = nullptr);
 
     // The menu and the tool bar can be used or not; they cannot while the
@@ -36,9 +33,6 @@ public:
     // and its event loop with nothing to end it.
     void setCommandsEnabled(bool enabled);
 
-    // For tests only: the clock the status bar reads.
-    void TEST_setClock(Clock clock);
-
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -46,7 +40,8 @@ private:
     void buildMenu();
     void buildToolBar();
     void buildStatusBar();
-    // Key indicators, date and time; every 200 milliseconds.
+    // Key indicators, date and time (the program clock, util/Clock.h);
+    // every 200 milliseconds.
     void refreshStatus();
 
     QToolBar* m_toolBar = nullptr;
@@ -55,7 +50,6 @@ private:
     QLabel* m_date = nullptr;
     QLabel* m_time = nullptr;
     QTimer m_timer;
-    Clock m_clock;
     bool m_commandsEnabled = true;
 };
 
