@@ -1,7 +1,7 @@
 // Sections: notes form; the card; the card cycle.
 #include "runs/RunCard.h"
 
-#include "clients/CardLoop.h"
+#include "ui/CardLoop.h"
 #include "clients/Client.h"
 #include "clients/ClientRules.h"
 #include "clients/Clients.h"
@@ -242,7 +242,7 @@ bool scheda(data::Table& t, bool adding) {
     Run values = stored;
     std::optional<uint32_t> editing;
     if (!adding) editing = t.recno();
-    const int confirmedBy = clients::cardLoop<Run>(
+    const int confirmedBy = ui::cardLoop<Run>(
         values, [&](Run& v, bool reopened) { return runCard(v, stored, adding, reopened); },
         [&](const Run& v) { return saveRun(t, v, editing) == SaveOutcome::Saved; });
     if (confirmedBy == 0) return false;

@@ -9,11 +9,12 @@
 #include "print/TReport.h"
 #include "print/TableRowSource.h"
 #include "util/Cp1252.h"
+#include "util/Text.h"
 #include "util/NumFormat.h"
 
 namespace drav::runs {
 
-using clients::GridLine;
+using print::GridLine;
 using clients::isBlank;
 using clients::trimBoth;
 
@@ -75,7 +76,7 @@ std::vector<GridLine> cardLines(const Run& r, Date today) {
     auto notes = [&](const char* title, const std::string& text) {
         lines.push_back({QString::fromUtf8(title), std::nullopt, {}});
         empty(1);
-        for (const QString& l : clients::wrapMemo(fromCp1252(text), 70, 12))
+        for (const QString& l : wrapMemo(fromCp1252(text), 70, 12))
             lines.push_back({l, std::nullopt, {}, true});
     };
 
@@ -119,7 +120,7 @@ void stampa2(const Run& run) {
     print::TFont font(printer, QStringLiteral("Arial"), 12);
     print::TFont mono(printer, QStringLiteral("Courier New"), 12);
     printer.startPage();
-    clients::printGridLines(cardLines(run, Date::today()), printer, font, mono);
+    print::printGridLines(cardLines(run, Date::today()), printer, font, mono);
     printer.endPage();
     printer.endPrint();
 }

@@ -2,7 +2,7 @@
 // run card and the delivery confirmation sent by fax to the requester.
 #pragma once
 
-#include "clients/GridLine.h"
+#include "print/GridLine.h"
 #include "data/access/Table.h"
 #include "runs/Run.h"
 #include "util/Date.h"
@@ -18,7 +18,7 @@ void stampa1(data::Table& corse);
 
 // The lines of the printed card, always the same number of them: labels at
 // the margin with values at column 20, the two notes as 12 lines each.
-std::vector<clients::GridLine> cardLines(const Run& run, Date today);
+std::vector<print::GridLine> cardLines(const Run& run, Date today);
 // STAMPA2: the card of the run through the preview.
 void stampa2(const Run& run);
 

@@ -8,7 +8,7 @@
 namespace drav::runs::test {
 namespace {
 
-using clients::GridLine;
+using print::GridLine;
 using clients::padTo;
 
 TEST(RunCardPrint, LabelsValuesAndTwelveLinesPerNote) {
