@@ -8,6 +8,7 @@
 #include "data/schema/Schema.h"
 #include "data/upgrade/CreateDb.h"
 #include "print/TableRowSource.h"
+#include "runs/Sospesi.h"
 #include "shell/Instance.h"
 #include "ui/ErrorSys.h"
 #include "ui/QtUserPort.h"
@@ -56,7 +57,7 @@ void fattureOverdue(QWidget*) {
 }
 
 void sospesi() {
-    // Lists the suspended runs.
+    runs::sospesiAtStart();
 }
 
 void closeAll() {
