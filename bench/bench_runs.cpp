@@ -105,7 +105,7 @@ void makeFolder(const std::string& dir, uint32_t records, int tickets) {
         ScopedTable clienti("CLIENTI");
         ordAdd("CLIENTI");
         clients::Client c = clients::newClient();
-        c.cliente = clients::padTo(kRequester, 35);
+        c.cliente = padTo(kRequester, 35);
         c.ragsoc[0] = c.cliente;
         if (clients::saveClient(*clienti, c, std::nullopt) != clients::SaveOutcome::Saved)
             fail("client", Status::invalid("CLIENTI", "not saved"));
@@ -189,11 +189,11 @@ runs::Run newRun(Date day, bool cash) {
     runs::Run r = runs::blankRun();
     r.data = day;
     r.ora = "10:00";
-    r.cliente = clients::padTo(cash ? "" : kRequester, 35);
-    r.mittente = clients::padTo(cash ? "PASSANTE" : kRequester, 35);
-    r.indmitt = clients::padTo("Via Roma 1", 35);
-    r.citmitt = clients::padTo("MILANO", 35);
-    r.destinat = clients::padTo(cash ? "" : "BIANCHI ANNA", 35);
+    r.cliente = padTo(cash ? "" : kRequester, 35);
+    r.mittente = padTo(cash ? "PASSANTE" : kRequester, 35);
+    r.indmitt = padTo("Via Roma 1", 35);
+    r.citmitt = padTo("MILANO", 35);
+    r.destinat = padTo(cash ? "" : "BIANCHI ANNA", 35);
     r.buoni = cash ? 0 : 1;
     r.contanti = cash;
     r.impcont = cash ? 12.5 : 0;

@@ -1,9 +1,9 @@
 #include "runs/Acconto.h"
 
-#include "clients/Client.h"
 #include "clients/Ricevuta.h"
 #include "data/access/ScopedTable.h"
 #include "data/access/TableAccess.h"
+#include "util/Text.h"
 
 namespace drav::runs {
 
@@ -11,7 +11,7 @@ void addAdvance(std::string_view courier, double amount, Date date) {
     data::ScopedTable acconti("ACCONTI", data::getNewAlias());
     data::ordAdd("ACCONTI");
     data::dbApp();
-    acconti->put("PONY", clients::padTo(courier, 4));
+    acconti->put("PONY", padTo(courier, 4));
     acconti->put("DATA", date);
     acconti->put("IMPORTO", amount);
     acconti->commit();

@@ -1,9 +1,9 @@
 #include "runs/BoardList.h"
 
-#include "clients/Client.h"
-#include "runs/Now.h"
 #include "runs/RunRules.h"
+#include "util/Clock.h"
 #include "util/NumFormat.h"
+#include "util/Text.h"
 
 namespace drav::runs {
 
@@ -20,7 +20,7 @@ ui::TWBrowse* defineBoardList(ui::TDialog& form, data::Table& t) {
     auto bitmaps = std::make_shared<Bitmaps>();
     auto line = [=, &t] {
         const Date today = Date::today();
-        const int now = minutesNow();
+        const int now = Clock::minutesOfDay();
         const Date day = t.date(data);
         const std::string time = t.text(ora);
         auto marker = [](bool shown, int n) { return shown ? Value(double(n)) : Value(); };
@@ -37,8 +37,7 @@ ui::TWBrowse* defineBoardList(ui::TDialog& form, data::Table& t) {
             marker(t.logical(consegnata), bitmaps->blu),
             marker(nonAss(day, t.text(pony1), time, today, now), bitmaps->rosso),
             marker(nonCons(day, t.logical(consegnata), time, today, now), bitmaps->verde),
-            marker(!clients::isBlank(t.text(notmitt)) || !clients::isBlank(t.text(notdest)),
-                   bitmaps->giallo),
+            marker(!isBlank(t.text(notmitt)) || !isBlank(t.text(notdest)), bitmaps->giallo),
             Value(),
         };
     };

@@ -1,12 +1,10 @@
 #include "runs/Run.h"
 
-#include "clients/Client.h"
+#include "util/Text.h"
 
 #include <cstdlib>
 
 namespace drav::runs {
-
-using clients::padTo;
 
 Run blankRun() {
     Run r;

@@ -1,20 +1,17 @@
 // Sections: notes form; the card; the card cycle.
 #include "runs/RunCard.h"
 
-#include "ui/CardLoop.h"
-#include "clients/Client.h"
 #include "clients/ClientRules.h"
 #include "clients/Clients.h"
 #include "data/access/Slots.h"
 #include "runs/Acconto.h"
 #include "runs/Lib.h"
-#include "runs/Now.h"
 #include "runs/RunPrints.h"
 #include "runs/RunRules.h"
 #include "runs/RunTemplates.h"
+#include "ui/CardLoop.h"
 #include "ui/DbCombo.h"
 #include "ui/FormHelpers.h"
-#include "ui/Resources.h"
 #include "ui/TBtnBmp.h"
 #include "ui/TButton.h"
 #include "ui/TCheckBox.h"
@@ -22,15 +19,12 @@
 #include "ui/TDialog.h"
 #include "ui/TGet.h"
 #include "ui/TMultiGet.h"
+#include "util/Clock.h"
 #include "util/Messages.h"
+#include "util/Text.h"
 #include "util/Validate.h"
 
-#include <QPushButton>
-
 namespace drav::runs {
-
-using clients::isBlank;
-using clients::padTo;
 
 // ---- Notes form ---------------------------------------------------------------
 
@@ -58,12 +52,7 @@ QStringList courierItems() {
 
 // The notes button shows whether there are notes.
 void showNotes(ui::TBtnBmp& button, const std::string& notes) {
-    const QString name = isBlank(notes) ? QStringLiteral("NOTENO") : QStringLiteral("NOTESI");
-    button.cBitmap = name;
-    if (auto* b = qobject_cast<QPushButton*>(button.widget())) {
-        b->setIcon(ui::bitmapIcon(name));
-        b->setProperty("dravBitmap", name);
-    }
+    button.setBitmap(isBlank(notes) ? QStringLiteral("NOTENO") : QStringLiteral("NOTESI"));
 }
 
 }  // namespace
@@ -231,7 +220,7 @@ Run newCard(data::Table& corse) {
     Run r = blankRun();
     r.data = Date::today();
     r.numero = proNum(corse, r.data);
-    r.ora = timeNow();
+    r.ora = Clock::now().toString(QStringLiteral("HH:mm")).toStdString();
     return r;
 }
 

@@ -1,7 +1,6 @@
 // Sections: list print; card print; delivery confirmation.
 #include "runs/RunPrints.h"
 
-#include "clients/Client.h"
 #include "clients/ClientRules.h"
 #include "print/PageGrid.h"
 #include "print/TFont.h"
@@ -9,14 +8,12 @@
 #include "print/TReport.h"
 #include "print/TableRowSource.h"
 #include "util/Cp1252.h"
-#include "util/Text.h"
 #include "util/NumFormat.h"
+#include "util/Text.h"
 
 namespace drav::runs {
 
 using print::GridLine;
-using clients::isBlank;
-using clients::trimBoth;
 
 // ---- List print -------------------------------------------------------------------
 

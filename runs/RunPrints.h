@@ -2,8 +2,8 @@
 // run card and the delivery confirmation sent by fax to the requester.
 #pragma once
 
-#include "print/GridLine.h"
 #include "data/access/Table.h"
+#include "print/GridLine.h"
 #include "runs/Run.h"
 #include "util/Date.h"
 

@@ -2,63 +2,26 @@
 // suspended runs; alarms; search.
 #include "runs/RunRules.h"
 
-#include "clients/Client.h"
 #include "data/access/KeySearch.h"
+#include "data/access/LockRelease.h"
 #include "data/access/ScopedTable.h"
+#include "data/access/SlotSelection.h"
 #include "data/access/Slots.h"
 #include "data/access/TableAccess.h"
 #include "runs/Lib.h"
 #include "util/Error.h"
 #include "util/Messages.h"
+#include "util/Text.h"
 
 #include <cmath>
 #include <cstdio>
-#include <exception>
 #include <memory>
 
 namespace drav::runs {
 
-using clients::isBlank;
-using clients::padTo;
-using clients::trimBoth;
-
 namespace {
 
 // ---- Helpers ----------------------------------------------------------------
-
-// Makes a table's slot current for the lifetime of the object: the access
-// operations (dbApp, dbDel) act on the current table.
-class SlotSelection {
-public:
-    explicit SlotSelection(int slot) : m_previous(data::currentSlot()) { data::select(slot); }
-    ~SlotSelection() { data::select(m_previous); }
-    SlotSelection(const SlotSelection&) = delete;
-    SlotSelection& operator=(const SlotSelection&) = delete;
-
-private:
-    int m_previous;
-};
-
-// Releases every lock of the station on the table when it goes: after the
-// commit on the normal way out, and without writing anything when an error
-// cuts the operation short (the first error is the one that counts).
-class LockRelease {
-public:
-    explicit LockRelease(data::Table& t) : m_table(t), m_uncaught(std::uncaught_exceptions()) {}
-    ~LockRelease() noexcept(false) {
-        if (!m_table.isOpen()) return;
-        if (std::uncaught_exceptions() > m_uncaught)
-            (void)m_table.file().unlockAll();
-        else
-            m_table.unlock();
-    }
-    LockRelease(const LockRelease&) = delete;
-    LockRelease& operator=(const LockRelease&) = delete;
-
-private:
-    data::Table& m_table;
-    int m_uncaught;
-};
 
 // The controlling order and the current record, given back on every way
 // out: the numbering look-ups move the table of the board.
@@ -211,12 +174,12 @@ SaveOutcome saveRun(data::Table& t, const Run& card, std::optional<uint32_t> edi
         if (editing) t.goTo(*editing);
         return SaveOutcome::DiskFull;
     }
-    SlotSelection selected(t.slot());
+    data::SlotSelection selected(t.slot());
     data::dbLock(t, false);
     Run written = card;
     std::optional<Run> stored;
     {
-        LockRelease release(t);
+        data::LockRelease release(t);
         if (editing) {
             t.goTo(*editing);
             // A run another station deleted meanwhile is saved as a new one:
@@ -263,10 +226,10 @@ SaveOutcome saveRun(data::Table& t, const Run& card, std::optional<uint32_t> edi
 bool deleteRun(data::Table& t) {
     if (t.eof()) return false;
     const uint32_t recno = t.recno();
-    SlotSelection selected(t.slot());
+    data::SlotSelection selected(t.slot());
     data::dbLock(t, false);
     {
-        LockRelease release(t);
+        data::LockRelease release(t);
         t.goTo(recno);
         if (t.deleted()) return false;
         if (!t.logical("CONTANTI") &&
@@ -283,9 +246,9 @@ bool deleteRun(data::Table& t) {
 std::optional<bool> flipDelivered(data::Table& t) {
     if (t.eof()) return std::nullopt;
     const uint32_t recno = t.recno();
-    SlotSelection selected(t.slot());
+    data::SlotSelection selected(t.slot());
     data::dbLock(t, true);
-    LockRelease release(t);
+    data::LockRelease release(t);
     t.goTo(recno);
     const bool delivered = t.logical("CONSEGNATA");
     // An unassigned run cannot be delivered; a run deleted elsewhere stays deleted.
@@ -432,7 +395,7 @@ std::optional<data::ViewCondition> searchCondition(const RunSearch& in) {
 }
 
 SearchOutcome applySearch(data::Table& t, const RunSearch& in) {
-    SlotSelection selected(t.slot());
+    data::SlotSelection selected(t.slot());
     if (isQuickJump(in)) {
         t.seek(Value(runKey(in.data, in.numero)), true);
         return SearchOutcome::Jumped;

@@ -1,6 +1,5 @@
 #include "runs/RunSearch.h"
 
-#include "clients/Client.h"
 #include "data/access/Slots.h"
 #include "data/access/TableAccess.h"
 #include "runs/Lib.h"
@@ -12,13 +11,10 @@
 #include "ui/TComboBox.h"
 #include "ui/TDialog.h"
 #include "ui/TGet.h"
+#include "util/Text.h"
 #include "util/Validate.h"
 
 namespace drav::runs {
-
-using clients::isBlank;
-using clients::padTo;
-using clients::trimBoth;
 
 SearchResult ricerca(data::Table& t) {
     registerRunTemplates();

@@ -1,14 +1,12 @@
 // Sections: the list; the lamps; the board.
 #include "runs/RunsBoard.h"
 
-#include "clients/Client.h"
 #include "data/access/ScopedTable.h"
 #include "data/access/Slots.h"
 #include "data/access/TableAccess.h"
 #include "runs/Attualizza.h"
 #include "runs/BoardList.h"
 #include "runs/Future.h"
-#include "runs/Now.h"
 #include "runs/RunCard.h"
 #include "runs/RunPrints.h"
 #include "runs/RunRules.h"
@@ -19,9 +17,12 @@
 #include "ui/TButton.h"
 #include "ui/TDialog.h"
 #include "ui/TImage.h"
+#include "ui/TTimer.h"
 #include "ui/TWBrowse.h"
+#include "util/Clock.h"
 #include "util/Error.h"
 #include "util/Messages.h"
+#include "util/Text.h"
 
 #include <QTimer>
 
@@ -57,20 +58,19 @@ private:
     ui::TWBrowse* m_list = nullptr;
     ui::TImage* m_unassigned = nullptr;
     ui::TImage* m_undelivered = nullptr;
-    QTimer* m_timer = nullptr;
+    ui::TTimer* m_timer = nullptr;
     bool m_abandoned = false;
 };
 
 Board::Board(data::Table& corse) : m_table(corse), m_form(QString(), QStringLiteral("CORSE")) {
     defineList();
     defineButtons();
-    m_unassigned = new ui::TImage(102, m_form, QStringLiteral("ASSEGNATA"));
-    m_unassigned->widget()->setToolTip(QStringLiteral("Presenti corse non assegnate"));
-    m_undelivered = new ui::TImage(103, m_form, QStringLiteral("CONSEGNATA"));
-    m_undelivered->widget()->setToolTip(QStringLiteral("Presenti corse non consegnate"));
-    m_timer = new QTimer(&m_form);
-    m_timer->setInterval(kLampInterval);
-    QObject::connect(m_timer, &QTimer::timeout, &m_form, [this] { tick(); });
+    m_unassigned = new ui::TImage(102, m_form, QStringLiteral("ASSEGNATA"),
+                                  QStringLiteral("Presenti corse non assegnate"));
+    m_undelivered = new ui::TImage(103, m_form, QStringLiteral("CONSEGNATA"),
+                                   QStringLiteral("Presenti corse non consegnate"));
+    // Stopped while it checks, so that two checks never overlap.
+    m_timer = new ui::TTimer(m_form, kLampInterval, [this] { tick(); });
 }
 
 // ---- The list -------------------------------------------------------------------------
@@ -94,7 +94,7 @@ void Board::delivered() {
     if (!now) return;
     m_list->refresh();
     if (*now) fax(readRun(m_table));
-    lamps();
+    m_timer->run();
 }
 
 // ---- The lamps --------------------------------------------------------------------
@@ -112,14 +112,12 @@ void Board::tick() {
 }
 
 void Board::lamps() {
-    m_timer->stop();
-    const Lamps l = allarmi(Date::today(), minutesNow());
+    const Lamps l = allarmi(Date::today(), Clock::minutesOfDay());
     m_unassigned->setBitmap(l.nonAssegnate ? QStringLiteral("NONASSEGNATA")
                                            : QStringLiteral("ASSEGNATA"));
     m_undelivered->setBitmap(l.nonConsegnate ? QStringLiteral("NONCONSEGNATA")
                                              : QStringLiteral("CONSEGNATA"));
     m_list->refresh();
-    m_timer->start();
 }
 
 // ---- The board ----------------------------------------------------------------------
@@ -171,7 +169,7 @@ void Board::act(const std::function<void()>& action, bool retitle) {
     } catch (const Abandoned&) {
         // The handler has told the user: the board ends here.
         m_abandoned = true;
-        m_timer->stop();
+        m_timer->deActivate();
         m_form.end(2);
         return;
     }
@@ -199,9 +197,10 @@ void Board::run() {
                          [this] {
                              m_form.setWindowTitle(title());
                              // Once the list is up: the lamps, then every 10 seconds.
-                             QTimer::singleShot(0, &m_form, [this] { tick(); });
+                             m_timer->activate();
+                             QTimer::singleShot(0, &m_form, [this] { m_timer->run(); });
                          }});
-    m_timer->stop();
+    m_timer->deActivate();
     if (m_abandoned) throw Abandoned("runs board closed by an error");
 }
 

@@ -445,6 +445,9 @@ QColor TWBrowse::cellBack(int row, int col) const {
 
 void TWBrowse::refresh() {
     if (!m_ready) return;
+    // The rows that fit may have changed (the view resized): the highlight
+    // stays on the current record and the window stays filled.
+    normalize();
     loadRows();
     if (m_widget) m_widget->update();
 }

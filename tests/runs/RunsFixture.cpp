@@ -14,8 +14,6 @@
 
 namespace drav::runs::test {
 
-using clients::padTo;
-
 void makeRunsTables() {
     for (const char* table : {"CLIENTI", "ABBONAM", "DESTINAT", "PONY", "ACCONTI", "CORSE"}) {
         const data::TableDef* def = data::findTable(table);

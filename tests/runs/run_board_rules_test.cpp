@@ -2,14 +2,12 @@
 // today's runs against the clock, and the run search.
 #include "tests/runs/RunsFixture.h"
 
-#include "clients/Client.h"
 #include "data/access/Slots.h"
 #include "data/access/TableAccess.h"
+#include "util/Text.h"
 
 namespace drav::runs::test {
 namespace {
-
-using clients::padTo;
 
 const Date kToday = Date::fromYmd(2026, 3, 5);
 

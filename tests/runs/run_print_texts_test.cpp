@@ -2,14 +2,13 @@
 // confirmation's document name and couriers.
 #include "tests/runs/RunsFixture.h"
 
-#include "clients/Client.h"
 #include "runs/RunPrints.h"
+#include "util/Text.h"
 
 namespace drav::runs::test {
 namespace {
 
 using print::GridLine;
-using clients::padTo;
 
 TEST(RunCardPrint, LabelsValuesAndTwelveLinesPerNote) {
     setDateFormat(DateFormat::TwoDigitYear);

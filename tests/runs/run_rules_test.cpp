@@ -3,16 +3,14 @@
 // the delivered mark and the cash charge.
 #include "tests/runs/RunsFixture.h"
 
-#include "clients/Client.h"
 #include "data/access/ScopedTable.h"
 #include "data/access/Slots.h"
 #include "data/access/TableAccess.h"
 #include "runs/Acconto.h"
+#include "util/Text.h"
 
 namespace drav::runs::test {
 namespace {
-
-using clients::padTo;
 
 const Date kDay = Date::fromYmd(2026, 3, 5);
 

@@ -4,11 +4,11 @@
 // lose exactly the tickets of the runs that exist.
 #include "tests/runs/RunsFixture.h"
 
-#include "clients/Client.h"
 #include "data/access/ScopedTable.h"
 #include "data/access/Slots.h"
 #include "data/access/TableAccess.h"
 #include "tests/support/Child.h"
+#include "util/Text.h"
 
 #include <csignal>
 #include <numeric>
@@ -16,8 +16,6 @@
 
 namespace drav::runs::test {
 namespace {
-
-using clients::padTo;
 
 const Date kDay = Date::fromYmd(2026, 3, 5);
 constexpr int kEach = 200;
