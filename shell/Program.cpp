@@ -117,6 +117,9 @@ void setProcessSettings() {
     //    through the table layer.
     setPrintMargin(5);
     installPrintTableSource();
+    // The ticket-book screen issues the invoice of a book it sells through
+    // the invoice register, which lives above the client screens.
+    installSoldBookInvoice();
     // 10. No instance folder until the instance is set up.
     setInstanceFolder("");
     // 11. What instances that died left behind.

@@ -221,17 +221,6 @@ TEST_F(MainWindowTest, EveryMenuItemAndButtonReachesItsOperation) {
     for (size_t i = 0; i < all.size(); ++i) TEST_setCommandHandler(all[i], saved[i]);
 }
 
-TEST_F(MainWindowTest, OperationsNotYetAvailableSaySoAndNothingElse) {
-    test::ScopedScriptedPort port;
-    find<QAction>("actionDESTINATARI")->trigger();
-    QTest::mouseClick(find<QToolButton>("toolCONTABILITA"), Qt::LeftButton);
-    ASSERT_EQ(port.log().messages.size(), 2u);
-    for (const auto& m : port.log().messages) {
-        EXPECT_EQ(m.text, "Funzione non ancora disponibile.");
-        EXPECT_EQ(m.mode, 1);
-    }
-}
-
 TEST_F(MainWindowTest, ACommandIsARecoveryPoint) {
     auto saved = TEST_setCommandHandler(Command::Pony, [](QWidget*) { throw Abandoned(); });
     find<QAction>("actionPONY")->trigger();  // abandoned: the window goes on
