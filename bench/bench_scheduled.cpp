@@ -222,12 +222,13 @@ int main(int argc, char** argv) {
     line("activate 12 runs", small.activateUs, large.activateUs);
     line("open suspended list", small.openUs, large.openUs);
     line("search suspended", small.searchUs, large.searchUs);
-    std::printf("suspended runs: %llu and %llu; found by the search: %llu and %llu; "
-                "runs activated: %d and %d\n",
-                static_cast<unsigned long long>(small.suspended),
-                static_cast<unsigned long long>(large.suspended),
-                static_cast<unsigned long long>(small.found),
-                static_cast<unsigned long long>(large.found), small.activated, large.activated);
+    std::printf(
+        "suspended runs: %llu and %llu; found by the search: %llu and %llu; "
+        "runs activated: %d and %d\n",
+        static_cast<unsigned long long>(small.suspended),
+        static_cast<unsigned long long>(large.suspended),
+        static_cast<unsigned long long>(small.found), static_cast<unsigned long long>(large.found),
+        small.activated, large.activated);
     fs::remove_all(dir);
     return 0;
 }

@@ -116,8 +116,7 @@ PeopleControls bindPeople(ui::TDialog& form, Run& c, const Run& stored, const Pe
     ui::TGetArgs tickets{.mask = "99", .change = changed};
     if (ticketsRequired) tickets.valid = [&c] { return c.buoni != 0; };
     new ui::TGet(id.buoni, ui::bindVar(c.buoni), form, tickets);
-    new ui::TCheckBox(id.contanti, ui::bindVar(c.contanti), form,
-                      {.change = [&c, &form] {
+    new ui::TCheckBox(id.contanti, ui::bindVar(c.contanti), form, {.change = [&c, &form] {
                           form.lModify = true;
                           if (!c.contanti) {
                               c.impcont = 0;
@@ -128,12 +127,10 @@ PeopleControls bindPeople(ui::TDialog& form, Run& c, const Run& stored, const Pe
                  {.mask = "@ZE 999.99", .when = [&c] { return c.contanti; }, .change = changed});
 
     PeopleControls controls;
-    controls.senderNotes =
-        new ui::TBtnBmp(203, QStringLiteral("NOTENO"), {}, form,
-                        {.toolTip = QStringLiteral("Note richiedente")});
-    controls.recipientNotes =
-        new ui::TBtnBmp(204, QStringLiteral("NOTENO"), {}, form,
-                        {.toolTip = QStringLiteral("Note destinatario")});
+    controls.senderNotes = new ui::TBtnBmp(203, QStringLiteral("NOTENO"), {}, form,
+                                           {.toolTip = QStringLiteral("Note richiedente")});
+    controls.recipientNotes = new ui::TBtnBmp(204, QStringLiteral("NOTENO"), {}, form,
+                                              {.toolTip = QStringLiteral("Note destinatario")});
     ui::TBtnBmp* senderNotes = controls.senderNotes;
     ui::TBtnBmp* recipientNotes = controls.recipientNotes;
     senderNotes->bAction = [&c, &stored, &form, senderNotes, requester] {
@@ -159,14 +156,13 @@ int futureCard(Run& c, const Run& stored, bool adding, bool reopened) {
     ui::TDialog form(adding ? QStringLiteral("Aggiungi") : QStringLiteral("Modifica"),
                      QStringLiteral("FUTURA"));
     auto changed = [&form] { form.lModify = true; };
-    new ui::TGet(101, ui::bindVar(c.data), form,
-                 {.valid = [&c] { return validFutureDate(c.data, Date::today()); },
-                  .change = changed});
+    new ui::TGet(
+        101, ui::bindVar(c.data), form,
+        {.valid = [&c] { return validFutureDate(c.data, Date::today()); }, .change = changed});
     new ui::TGet(102, ui::bindVar(c.ora), form,
                  {.mask = "99:99", .valid = [&c] { return isTime(c.ora); }, .change = changed});
-    const PeopleControls people =
-        bindPeople(form, c, stored,
-                   {103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115}, false);
+    const PeopleControls people = bindPeople(
+        form, c, stored, {103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115}, false);
     // The requester may be left empty on a cash run only.
     ui::TGet* requester = static_cast<ui::TGet*>(ui::item(form, 103));
     requester->bValid = [&c] { return !isBlank(c.cliente) || c.contanti; };
@@ -194,9 +190,7 @@ void scheda(data::Table& t, bool adding) {
     if (!adding) editing = t.recno();
     ui::cardLoop<Run>(
         values, [&](Run& v, bool reopened) { return futureCard(v, stored, adding, reopened); },
-        [&](const Run& v) {
-            return saveFuture(t, v, editing) != FutureSaveOutcome::DiskFull;
-        });
+        [&](const Run& v) { return saveFuture(t, v, editing) != FutureSaveOutcome::DiskFull; });
     data::select(t.slot());
 }
 
@@ -226,9 +220,9 @@ void generaForm(data::Table& t) {
                           {QStringLiteral("Giornaliera"), QStringLiteral("Settimanale"),
                            QStringLiteral("Mensile")},
                           form, {.style = 3});
-        const PeopleControls people = bindPeople(
-            form, model, none, {105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117},
-            true);
+        const PeopleControls people =
+            bindPeople(form, model, none,
+                       {105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117}, true);
         ui::TButton::confirm(form);
         ui::TButton::cancel(form);
         const int result = form.activate({.valid = [&form] { return ui::valid(form, false); },
@@ -258,9 +252,10 @@ void ricerca(data::Table& t) {
                     .destinat = padTo("", 35)};
     ui::TDialog form(QString(), QStringLiteral("RFUTURE"));
     new ui::TGet(101, ui::bindVar(in.data), form);
-    new ui::TGet(102, ui::bindVar(in.ora), form, {.mask = "99:99", .valid = [&in] {
-                     return isBlank(in.ora) || trimBoth(in.ora) == ":" || isTime(in.ora);
-                 }});
+    new ui::TGet(102, ui::bindVar(in.ora), form,
+                 {.mask = "99:99", .valid = [&in] {
+                      return isBlank(in.ora) || trimBoth(in.ora) == ":" || isTime(in.ora);
+                  }});
     ui::TGet* requester = new ui::TGet(103, ui::bindVar(in.cliente), form);
     requester->lDelete = true;
     ui::TBtnBmp* requesterList = new ui::TBtnBmp(104, QStringLiteral("DBCOMBO"), {}, form);
@@ -276,14 +271,13 @@ void ricerca(data::Table& t) {
     ui::TButton::confirm(form);
     ui::TButton::cancel(form);
     bool all = false;
-    new ui::TButton(
-        203,
-        [&form, &all] {
-            all = true;
-            form.Cargo = 2;
-            form.end(2);
-        },
-        form, {.cancel = true});
+    new ui::TButton(203,
+                    [&form, &all] {
+                        all = true;
+                        form.Cargo = 2;
+                        form.end(2);
+                    },
+                    form, {.cancel = true});
     const int result = form.activate({.valid = [&form] { return ui::valid(form, false); }});
     data::select(t.slot());
     if (all) {
@@ -350,10 +344,12 @@ void screen() {
     using E = ui::ListScreen::Enabling;
     list.button(201, [&list] { list.close(); });
     list.button(202, retitled([&t] { scheda(t, true); }));
-    list.button(203, [&t] { scheda(t, false); }, E::NeedsRecord);
+    list.button(
+        203, [&t] { scheda(t, false); }, E::NeedsRecord);
     list.button(204, retitled([] { data::delRec(); }), E::NeedsRecord);
     list.button(205, retitled([&t] { ricerca(t); }));
-    list.button(206, [&t] { stampa(t); }, E::NeedsRecord);
+    list.button(
+        206, [&t] { stampa(t); }, E::NeedsRecord);
     list.button(207, retitled([&t] { generaForm(t); }));
     list.onOpen([&t] { scheda(t, false); });
     list.run();

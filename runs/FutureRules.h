@@ -51,8 +51,7 @@ enum class FutureSaveOutcome {
 // that another station deleted meanwhile comes back; one that was activated
 // meanwhile (it has a number now, and its tickets are taken) is left as it
 // is. The table stands on the saved run afterwards.
-FutureSaveOutcome saveFuture(data::Table& corse, const Run& card,
-                             std::optional<uint32_t> editing);
+FutureSaveOutcome saveFuture(data::Table& corse, const Run& card, std::optional<uint32_t> editing);
 
 // The card's date rule: not empty and not before today.
 bool validFutureDate(Date date, Date today);

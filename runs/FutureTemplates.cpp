@@ -14,9 +14,9 @@ using ui::kStaticId;
 void futureTemplate(QWidget& w) {
     ui::TemplateBuilder b(w, 560, 280, QStringLiteral("Future"));
     b.custom(101, QRect(4, 4, 490, 272));
-    ui::listButtons(b, 500,
-                    {"&Chiudi", "&Aggiungi", "&Modifica", "&Elimina", "&Ricerca", "&Stampa",
-                     "&Genera"});
+    ui::listButtons(
+        b, 500,
+        {"&Chiudi", "&Aggiungi", "&Modifica", "&Elimina", "&Ricerca", "&Stampa", "&Genera"});
 }
 
 // The requester, sender and recipient block that the card and the generator

@@ -37,9 +37,10 @@ void ricerca(data::Table& t) {
     ui::TDialog form(QString(), QStringLiteral("RICSOSP"));
     new ui::TGet(101, ui::bindVar(in.numero), form, {.mask = "999"});
     new ui::TGet(102, ui::bindVar(in.data), form);
-    new ui::TGet(103, ui::bindVar(in.ora), form, {.mask = "99:99", .valid = [&in] {
-                     return isBlank(in.ora) || trimBoth(in.ora) == ":" || isTime(in.ora);
-                 }});
+    new ui::TGet(103, ui::bindVar(in.ora), form,
+                 {.mask = "99:99", .valid = [&in] {
+                      return isBlank(in.ora) || trimBoth(in.ora) == ":" || isTime(in.ora);
+                  }});
     ui::TGet* requester = new ui::TGet(104, ui::bindVar(in.cliente), form);
     requester->lDelete = true;
     ui::TBtnBmp* requesterList = new ui::TBtnBmp(105, QStringLiteral("DBCOMBO"), {}, form);
@@ -56,14 +57,13 @@ void ricerca(data::Table& t) {
     ui::TButton::confirm(form);
     ui::TButton::cancel(form);
     bool all = false;
-    new ui::TButton(
-        203,
-        [&form, &all] {
-            all = true;
-            form.Cargo = 2;
-            form.end(2);
-        },
-        form, {.cancel = true});
+    new ui::TButton(203,
+                    [&form, &all] {
+                        all = true;
+                        form.Cargo = 2;
+                        form.end(2);
+                    },
+                    form, {.cancel = true});
     const int result = form.activate({.valid = [&form] { return ui::valid(form, false); }});
     data::select(t.slot());
     if (all) {
@@ -78,19 +78,18 @@ void ricerca(data::Table& t) {
 void stampa(data::Table& t) {
     using print::Align;
     const int numero = t.needField("NUMERO");
-    print::printListed(
-        t, QStringLiteral("Stampa tabulato sospesi"), QStringLiteral("STAMPA TABULATO SOSPESI"),
-        10,
-        {{QStringLiteral("N.   "),
-          {[&t, numero] { return Value(nstr(t.number(numero)) + "   "); }},
-          static_cast<int>(nstr(0).size()) + 3,
-          "",
-          Align::Right},
-         {QStringLiteral("DATA"), {print::field(t, "DATA")}, 8},
-         {QStringLiteral("ORA"), {print::field(t, "ORA")}, 5},
-         {QStringLiteral("RICHIEDENTE"), {print::field(t, "CLIENTE")}, 35},
-         {QStringLiteral("BN"), {print::field(t, "BUONI")}, 3, "", Align::Right},
-         {QStringLiteral("PONY"), {print::field(t, "PONY1")}, 5}});
+    print::printListed(t, QStringLiteral("Stampa tabulato sospesi"),
+                       QStringLiteral("STAMPA TABULATO SOSPESI"), 10,
+                       {{QStringLiteral("N.   "),
+                         {[&t, numero] { return Value(nstr(t.number(numero)) + "   "); }},
+                         static_cast<int>(nstr(0).size()) + 3,
+                         "",
+                         Align::Right},
+                        {QStringLiteral("DATA"), {print::field(t, "DATA")}, 8},
+                        {QStringLiteral("ORA"), {print::field(t, "ORA")}, 5},
+                        {QStringLiteral("RICHIEDENTE"), {print::field(t, "CLIENTE")}, 35},
+                        {QStringLiteral("BN"), {print::field(t, "BUONI")}, 3, "", Align::Right},
+                        {QStringLiteral("PONY"), {print::field(t, "PONY1")}, 5}});
 }
 
 // ---- The screen -------------------------------------------------------------------------
@@ -144,7 +143,8 @@ void screen(bool fromBoard) {
     auto flip = retitled([&t] { takeOffSuspended(t); });
     list.button(201, [&list] { list.close(); });
     list.button(202, retitled([&t] { ricerca(t); }));
-    list.button(203, [&t] { stampa(t); }, ui::ListScreen::NeedsRecord);
+    list.button(
+        203, [&t] { stampa(t); }, ui::ListScreen::NeedsRecord);
     list.onColumnClick(kMarkColumn, flip);
     list.onSpace(flip);
     list.onOpen([] {});

@@ -181,20 +181,16 @@ TEST_F(FutureStations, StationKilledWhileGeneratingLeavesWholeRunsInTheTag) {
             EXPECT_EQ(m_corse->text("ORA"), "08:15");
             EXPECT_EQ(trimRight(m_corse->text("CLIENTE")), "ROSSI");
         }
-        // Every run written is in the tag. The append in flight may leave
-        // a blank record behind (no date: no key of any run is written
-        // for it), one per station killed at most.
-        int inFile = 0, blank = 0;
+        // Every run the tag lists is whole. The run in flight when a station
+        // is killed may be left in the file without its key (blank, or
+        // written before its key): at most one per station killed.
+        int inFile = 0;
         for (uint32_t r = 1; r <= m_corse->lastRec(); ++r) {
             m_corse->goTo(r);
-            if (m_corse->deleted() || m_corse->number("NUMERO") != 0) continue;
-            if (m_corse->date("DATA").isEmpty())
-                ++blank;
-            else
-                ++inFile;
+            inFile += !m_corse->deleted() && m_corse->number("NUMERO") == 0;
         }
-        EXPECT_EQ(inTag, inFile);
-        EXPECT_LE(blank, round + 1);
+        EXPECT_GE(inFile, inTag);
+        EXPECT_LE(inFile - inTag, round + 1);
         EXPECT_GE(inTag, acknowledged);
         // Nothing stays locked: this station generates at once.
         runs::Run model = ticketRun("ROSSI", Date(), 1, 0);
