@@ -1,11 +1,11 @@
-// A station killed while it files couriers and recipients, and deletes
-// couriers with their advances: the next station finds every table whole,
-// its tags in step with its records, no code or name filed twice, and
-// nothing locked.
+// A station killed while it files couriers, recipients and ticket books,
+// flips gift flags and deletes couriers with their advances: the next station finds every table
+// whole, its tags in step with its records, no code or name filed twice, and nothing locked.
 #include "tests/clients/ClientsFixture.h"
 
 #include "clients/CourierRules.h"
 #include "clients/RecipientRules.h"
+#include "clients/TicketBookRules.h"
 #include "data/access/ScopedTable.h"
 #include "tests/support/Child.h"
 
@@ -17,9 +17,9 @@
 namespace drav::clients::test {
 namespace {
 
-// args: data folder. Files couriers (each with two advances) and
-// recipients without end, deleting every third courier; a line after each
-// step that returned. Killed by the test.
+// args: data folder. Files couriers (each with two advances), recipients
+// and ticket books (each flipped to a gift) without end, deleting every
+// third courier; a line after each step that returned. Killed by the test.
 DRAV_TEST_CHILD(fileRegisters, args) {
     drav::test::ScopedChdir chdir(args[0]);
     prepareStation(args[0], "K");
@@ -29,6 +29,8 @@ DRAV_TEST_CHILD(fileRegisters, args) {
     data::ordAdd("SIGLE");
     data::Table& destinat = data::dbOpen(true, "DESTINAT");
     data::ordAdd("DESTINAT");
+    data::Table& abbonam = data::dbOpen(true, "ABBONAM");
+    data::ordAdd("ABBONAM");
     for (int i = 0;; ++i) {
         Courier c = newCourier();
         c.nominativo = padTo("Pony " + std::to_string(i), 35);
@@ -49,6 +51,11 @@ DRAV_TEST_CHILD(fileRegisters, args) {
         Recipient r = newRecipient();
         r.cliente = padTo("Destinatario " + std::to_string(i), 35);
         (void)saveRecipient(destinat, r, std::nullopt);
+        TicketBook b = newTicketBook(Date::fromYmd(2026, 3, 1).addDays(i % 50));
+        b.tagliandi = b.residui = 10 + i % 7;
+        (void)saveTicketBook(abbonam, b, std::string(9, ' ') + std::to_string(1 + i % 4),
+                             std::nullopt);
+        toggleGift(abbonam);
         drav::test::childWriteLine("ok");
     }
 }
@@ -86,6 +93,7 @@ TEST_F(RegisterCrash, AStationKilledMidwayLeavesSoundRegisters) {
         expectTagInStep("PONY", "SIGLE", "SIGLA");
         expectTagInStep("DESTINAT", "DESTINAT", "CLIENTE");
         expectTagInStep("ACCONTI", "ACCONTI", "PONY");
+        expectTagInStep("ABBONAM", "ABBONAM", "CLIENTE");
         // Codes are unique among the live couriers.
         data::ScopedTable pony("PONY");
         data::ordAdd("SIGLE");

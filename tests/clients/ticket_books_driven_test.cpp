@@ -47,6 +47,9 @@ press 201
 expect-message Campo non valido.
 set 104 a020
 press 201
+expect-title Copie
+press 201
+close-preview
 expect-title Abbonamenti di Caffè Roma
 expect-rows 1
 press 202
@@ -122,6 +125,10 @@ quit
         EXPECT_EQ(b.residui, 7);
         EXPECT_FALSE(b.omaggio) << "flipped by the space bar";
         EXPECT_EQ(abbonam->totRec(), 1u) << "the first book was deleted";
+    }
+    {
+        data::ScopedTable fatture("FATTURE");
+        EXPECT_EQ(fatture->totRec(), 1u) << "the paid book was invoiced, the gift book not";
     }
     data::closeAll();
 }

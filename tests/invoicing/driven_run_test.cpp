@@ -143,6 +143,10 @@ press 206
 expect-pages 1
 save-pdf tabulato.pdf
 close-preview
+press 207
+expect-pages 1
+save-pdf dafatturare.pdf
+close-preview
 press 205
 expect-title Ricerca
 press 203
@@ -170,6 +174,13 @@ quit
     for (const char* expected : {"STAMPA TABULATO FATTURE", "Bianchi", "Rimessa diretta", "60,00"})
         EXPECT_TRUE(list.contains(QString::fromUtf8(expected))) << expected << list.toStdString();
     EXPECT_FALSE(list.contains(QStringLiteral("ROSSI"))) << "only the invoices listed";
+
+    // Nothing bought or paid in cash: what was invoiced is to be taken back.
+    const QString summary = pdfText(m_dir.file("dafatturare.pdf"));
+    for (const char* expected : {"STAMPA TABULATO FATTURE", "ABBONAMENTI", "DA FATTURARE", "Rossi",
+                                 "Bianchi", "25,00", "-25,00", "55,00", "-55,00"})
+        EXPECT_TRUE(summary.contains(QString::fromUtf8(expected)))
+            << expected << summary.toStdString();
 
     EXPECT_EQ(numbers(), (std::vector<int>{1, 2}));
     data::Table& t = openFatture();
