@@ -1,7 +1,12 @@
 #include "runs/Attualizza.h"
 
+#include "runs/FutureRules.h"
+#include "util/Date.h"
+
 namespace drav::runs {
 
-void attualizza() {}
+bool attualizza() {
+    return activate(Date::today());
+}
 
 }  // namespace drav::runs

@@ -145,15 +145,19 @@ void Board::defineButtons() {
         205, [this] { ricerca(m_table); }, true);
     button(
         206, [this] { stampa1(m_table); }, false, hasRun);
-    button(207, [this] { otherScreen(future); });
+    // The scheduled runs made live on closing change the count of live runs.
+    button(
+        207, [this] { otherScreen(future); }, true);
     button(208, [this] { otherScreen(sospesi); });
 }
 
 void Board::otherScreen(void (*screen)()) {
-    m_form.hide();
+    // Made transparent rather than hidden: a modal form that is hidden ends
+    // its own loop, and the board would close under the other screen.
+    m_form.setWindowOpacity(0.0);
     struct ShowAgain {
         ui::TDialog& form;
-        ~ShowAgain() { form.show(); }
+        ~ShowAgain() { form.setWindowOpacity(1.0); }
     } showAgain{m_form};
     screen();
 }

@@ -12,6 +12,7 @@
 #include "invoicing/Fatture.h"
 #include "invoicing/InvoiceCard.h"
 #include "print/TableRowSource.h"
+#include "runs/Sospesi.h"
 #include "shell/Instance.h"
 #include "ui/ErrorSys.h"
 #include "ui/QtUserPort.h"
@@ -68,7 +69,7 @@ void fattureOverdue(QWidget* mainWindow) {
 }
 
 void sospesi() {
-    // Lists the suspended runs.
+    runs::sospesiAtStart();
 }
 
 void closeAll() {
