@@ -61,31 +61,29 @@ DRAV_TEST_CHILD(fileRegisters, args) {
 }
 
 // The keys of the table's tag, by record number, must be exactly its live
-// records' keys: every live record once, no deleted one. The one exception
-// is the table's last record when the kill came between its append and its
-// key: that record was never acknowledged, and the next start's check of an
-// unclean end repairs the tag.
-void expectTagInStep(const char* table, const char* tag, const char* field) {
+// records' keys: every live record once, no deleted one. The exception is a
+// record whose append a kill interrupted before its key was written: never
+// acknowledged, and repaired by the next start's check of an unclean end,
+// which this test does not run; each kill leaves at most one per table.
+void expectTagInStep(const char* table, const char* tag, const char* field, size_t kills) {
     SCOPED_TRACE(tag);
     data::ScopedTable t(table, data::getNewAlias());
     data::ordAdd(tag);
     std::map<uint32_t, int> keyed;
     for (t->goTop(); !t->eof(); t->skip()) ++keyed[t->recno()];
     data::ordSetFocus(0);
-    const uint64_t last = t->totRec();
     size_t live = 0, inFlight = 0;
     for (t->goTop(); !t->eof(); t->skip()) {
         if (t->deleted()) continue;
-        if (!keyed.contains(t->recno()) && t->recno() == last) {
+        if (!keyed.contains(t->recno())) {
             ++inFlight;
             continue;
         }
         ++live;
-        EXPECT_EQ(keyed.contains(t->recno()) ? keyed.at(t->recno()) : 0, 1)
-            << "record " << t->recno() << " " << t->text(field);
+        EXPECT_EQ(keyed.at(t->recno()), 1) << "record " << t->recno() << " " << t->text(field);
     }
     EXPECT_EQ(keyed.size(), live);
-    EXPECT_LE(inFlight, 1u);
+    EXPECT_LE(inFlight, kills) << "more records without their key than kills";
 }
 
 using RegisterCrash = ClientsTest;
@@ -99,11 +97,11 @@ TEST_F(RegisterCrash, AStationKilledMidwayLeavesSoundRegisters) {
         ::kill(station.pid(), SIGKILL);
         EXPECT_EQ(station.wait(), 128 + SIGKILL);
 
-        expectTagInStep("PONY", "PONY", "NOMINATIVO");
-        expectTagInStep("PONY", "SIGLE", "SIGLA");
-        expectTagInStep("DESTINAT", "DESTINAT", "CLIENTE");
-        expectTagInStep("ACCONTI", "ACCONTI", "PONY");
-        expectTagInStep("ABBONAM", "ABBONAM", "CLIENTE");
+        expectTagInStep("PONY", "PONY", "NOMINATIVO", static_cast<size_t>(round) + 1);
+        expectTagInStep("PONY", "SIGLE", "SIGLA", static_cast<size_t>(round) + 1);
+        expectTagInStep("DESTINAT", "DESTINAT", "CLIENTE", static_cast<size_t>(round) + 1);
+        expectTagInStep("ACCONTI", "ACCONTI", "PONY", static_cast<size_t>(round) + 1);
+        expectTagInStep("ABBONAM", "ABBONAM", "CLIENTE", static_cast<size_t>(round) + 1);
         // Codes are unique among the live couriers.
         data::ScopedTable pony("PONY");
         data::ordAdd("SIGLE");
