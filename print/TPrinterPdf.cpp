@@ -9,6 +9,7 @@
 #include "print/PagePicture.h"
 #include "print/TMail.h"
 #include "print/TPrinter.h"
+#include "ui/OwnerWindow.h"
 #include "util/Messages.h"
 #include "util/NetMarker.h"
 #include "util/Paths.h"
@@ -62,9 +63,9 @@ bool TPrinter::savePdf(const std::optional<QString>& file, bool fromPreview, boo
     } else if (!mail) {
         if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
         QString proposed = QDir::current().filePath(fileNameOf(m_cDocument));
-        QString chosen = QFileDialog::getSaveFileName(
-            QApplication::activeWindow(), QStringLiteral("Salva in"), proposed,
-            QStringLiteral("File PDF (*.pdf)"), nullptr, QFileDialog::DontConfirmOverwrite);
+        QString chosen = QFileDialog::getSaveFileName(ui::ownerWindow(), QStringLiteral("Salva in"),
+                                                      proposed, QStringLiteral("File PDF (*.pdf)"),
+                                                      nullptr, QFileDialog::DontConfirmOverwrite);
         if (chosen.isEmpty()) return false;
         std::optional<QString> target = confirmPdfName(chosen);
         if (!target) return false;
