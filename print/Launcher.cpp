@@ -30,6 +30,11 @@ int ProcessLauncher::run(const QString& program, const QStringList& args) {
     return process.exitCode();
 }
 
+bool ProcessLauncher::start(const QString& program, const QStringList& args) {
+    if (m_substitute.isEmpty()) return QProcess::startDetached(program, args);
+    return QProcess::startDetached(m_substitute, QStringList{program} + args);
+}
+
 bool ProcessLauncher::openFile(const QString& path) {
     if (!m_substitute.isEmpty()) return run(QStringLiteral("open"), {path}) == 0;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));

@@ -35,7 +35,7 @@ int mapiSendMail(const QString& subject, const QString& noteText,
         args << QStringLiteral("--cc") << recipients[i].address;
     for (const MailFile& f : files) args << QStringLiteral("--attach") << f.path;
     if (!recipients.empty()) args << recipients.front().address;
-    return launcher().run(QStringLiteral("xdg-email"), args);
+    return launcher().start(QStringLiteral("xdg-email"), args) ? 0 : -1;
 }
 
 }  // namespace drav::print

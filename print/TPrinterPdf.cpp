@@ -38,6 +38,20 @@ QString fileNameOf(const QString& title) {
     return name + QStringLiteral(".pdf");
 }
 
+// A folder of its own for each mail's attachment in the instance folder,
+// so the attachment keeps the document's name and a second mail of the same
+// document never overwrites the first one while its mail program still
+// needs it.
+QDir mailFolder() {
+    std::string folder = instanceFolder();
+    QDir base(folder.empty() ? QDir::currentPath() : QString::fromStdString(folder));
+    for (int n = 1;; ++n) {
+        const QString name = QStringLiteral("MAIL%1").arg(n, 3, 10, QLatin1Char('0'));
+        if (base.mkdir(name)) return QDir(base.filePath(name));
+        if (!base.exists(name)) return base;  // cannot make one: the folder itself
+    }
+}
+
 }  // namespace
 
 std::optional<QString> confirmPdfName(QString chosen) {
@@ -71,9 +85,7 @@ bool TPrinter::savePdf(const std::optional<QString>& file, bool fromPreview, boo
         if (!target) return false;
         path = *target;
     } else {
-        std::string folder = instanceFolder();
-        path = folder.empty() ? QDir::current().filePath(fileNameOf(m_cDocument))
-                              : QString::fromStdString(folder) + fileNameOf(m_cDocument);
+        path = mailFolder().filePath(fileNameOf(m_cDocument));
     }
 
     waitMsg(QStringLiteral("Generazione PDF in corso..."));
@@ -123,12 +135,21 @@ bool TPrinter::savePdf(const std::optional<QString>& file, bool fromPreview, boo
             code = message.nRetCode();
             message.end();
         } else {
-            code = launcher().run(QStringLiteral("thunderbird"),
+            code = launcher().start(QStringLiteral("thunderbird"),
                                   {QStringLiteral("-compose"),
-                                   QStringLiteral("attachment='") + path + QStringLiteral("'")});
+                                   QStringLiteral("attachment='") + path + QStringLiteral("'")})
+                       ? 0
+                       : -1;
         }
-        QFile::remove(path);
-        if (code != 0) msgInfo(QStringLiteral("Error initializing mail."));
+        // The mail program reads the attachment when the user sends, long
+        // after it was started: the file stays until the instance ends
+        // (its folder goes then), unless nothing could take it.
+        if (code != 0) {
+            QFile::remove(path);
+            const QDir folder = QFileInfo(path).dir();
+            if (folder.dirName().startsWith(QLatin1String("MAIL"))) QDir().rmdir(folder.path());
+            msgInfo(QStringLiteral("Error initializing mail."));
+        }
     } else if (fromPreview && !file) {
         launcher().openFile(path);
     }
