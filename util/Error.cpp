@@ -78,6 +78,18 @@ const char* genericDescription(int genCode) {
     }
 }
 
+namespace {
+std::optional<int> g_programEnd;
+}  // namespace
+
+void noteProgramEnd(std::optional<int> code) {
+    g_programEnd = code;
+}
+
+std::optional<int> notedProgramEnd() {
+    return g_programEnd;
+}
+
 ErrorHandler setErrorHandler(ErrorHandler handler) {
     return std::exchange(handlerSlot(), std::move(handler));
 }

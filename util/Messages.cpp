@@ -1,6 +1,7 @@
 #include "util/Messages.h"
 
 #include "util/Cp1252.h"
+#include "util/Error.h"
 #include "util/UserPort.h"
 
 #include <chrono>
@@ -180,11 +181,11 @@ void sysWait(double seconds) {
                      std::chrono::duration<double>(seconds));
     do {
         userPort().processEvents();
-    } while (std::chrono::steady_clock::now() < until);
+    } while (std::chrono::steady_clock::now() < until && !notedProgramEnd());
 }
 
 void stopUntil(const std::function<bool()>& condition) {
-    while (!condition()) userPort().waitForEvents();
+    while (!condition() && !notedProgramEnd()) userPort().waitForEvents();
 }
 
 ScopedWaitMsg::ScopedWaitMsg(const QString& text, const QString& title) : m_saved(curMsg()) {
