@@ -77,6 +77,13 @@ TEST_F(EditField, MasksTypedKeyByKey) {
         {"@ZE 99999", 0.0, "", "12,5", "125", 125.0, "125"},  // no decimals to type
         {"99 %", 20.0, "20 %", "2.5", "25", 25.0, "25 %"},
         {"@ZE 999", 0.0, "", "7", "7", 7.0, "7"},
+        // A percentage takes its two digits and no more.
+        {"99 %", 0.0, "0 %", "1234", "12", 12.0, "12 %"},
+        // Functions only: the digits of a computed value.
+        {"@9", 0.0, "0", "42", "42", 42.0, "42"},
+        {"@9", 0.0, "0", "1,5", "1,5", 1.5, "1.50"},
+        // No mask: a value that starts whole still takes a decimal comma.
+        {"", 3.0, "3", "2,75", "2,75", 2.75, "2.75"},
         {"", Date(), "  /  /  ", "01a0226", "01/02/26", Date::fromYmd(2026, 2, 1), "01/02/26"},
     };
     for (const MaskCase& c : cases) {
