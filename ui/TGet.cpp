@@ -435,6 +435,7 @@ bool TGet::typeNumberChar(QChar c) {
 }
 
 bool TGet::typeTextChar(QChar c) {
+    if (!fitsCp1252(QString(c))) return false;  // the table could not hold it
     c = m_mask.typed(c);
     Selection s = selectionOf(edit());
     QString buf = m_buffer;
@@ -579,6 +580,11 @@ bool TGet::clipboardKey(int key) {
         }
         case Qt::Key_V: {
             if (!clipboardAllowed()) return true;
+            if (!fitsCp1252(clip->text())) {
+                // Text the table could not hold: the field keeps what it had.
+                QApplication::beep();
+                return true;
+            }
             QString buf = m_buffer;
             int pos = s.any() ? s.start : s.caret;
             if (s.any()) buf.remove(s.start, s.length);

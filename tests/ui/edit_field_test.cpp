@@ -238,6 +238,25 @@ TEST_F(EditField, ChangeHandlerAndKeyDown) {
     EXPECT_EQ(shown(), QStringLiteral("12:  "));
 }
 
+// A character the tables cannot hold (outside Windows-1252) is refused
+// where it is typed or pasted; the field keeps what it had.
+TEST_F(EditField, TextTheTablesCannotHoldIsRefused) {
+    Value name = std::string("        ");
+    open(name);
+    auto typeChar = [](const QString& ch) {
+        QTest::sendKeyEvent(QTest::Click, focused(), Qt::Key_unknown, ch, Qt::NoModifier);
+    };
+    typeKeys("Lod");
+    typeChar(QString::fromUtf8("\u0142"));  // l with stroke: not in the code page
+    typeChar(QString::fromUtf8("\u20ac"));  // the euro sign is
+    EXPECT_EQ(shown(), QString::fromUtf8("Lod\u20ac"));
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("\u0141\u00f3d\u017a"));
+    QTest::keyClick(focused(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(shown(), QString::fromUtf8("Lod\u20ac"));
+    leave();
+    EXPECT_EQ(name, Value(cp("Lod\u20ac    ")));
+}
+
 // Paste goes through the field's rules and only into plain text fields.
 TEST_F(EditField, ClipboardFollowsTheRules) {
     Value name = std::string("      ");
