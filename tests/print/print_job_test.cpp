@@ -3,6 +3,7 @@
 #include "print/Launcher.h"
 #include "print/PrintForm.h"
 #include "print/PrintJob.h"
+#include "print/TMail.h"
 #include "tests/print/PrintFixture.h"
 
 #include "print/PagePicture.h"
@@ -108,6 +109,7 @@ TEST_F(PrintJobTest, PrintFormRulesRunOnConfirm) {
         QString from, to;
         bool accepted;
         const char* focused;
+        QString copies = "1";
     };
     const std::vector<Case> cases = {
         {"all pages", "HP", 1, "0", "99", true, ""},
@@ -118,6 +120,10 @@ TEST_F(PrintJobTest, PrintFormRulesRunOnConfirm) {
         {"last page before the first", "HP", 3, "3", "2", false, "106"},
         {"last page beyond the last", "HP", 3, "1", "5", false, "106"},
         {"no printer", "", 1, "1", "4", false, "101"},
+        {"no copies", "HP", 1, "", "", false, "107", "0"},
+        {"copies left empty", "HP", 1, "", "", false, "107", ""},
+        {"too many copies", "HP", 1, "", "", false, "107", "100"},
+        {"the most copies", "HP", 1, "", "", true, "", "99"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -133,6 +139,7 @@ TEST_F(PrintJobTest, PrintFormRulesRunOnConfirm) {
         EXPECT_EQ(to->isEnabled(), c.option == 3);
         from->setText(c.from);
         to->setText(c.to);
+        form.findChild<QLineEdit*>("107")->setText(c.copies);
         form.findChild<QPushButton*>("201")->click();
         EXPECT_EQ(form.result() == QDialog::Accepted, c.accepted);
         if (!c.accepted) {
