@@ -313,6 +313,17 @@ TEST_F(MailTest, ANetworkStationStartsThunderbirdDirectly) {
     EXPECT_TRUE(seen());
 }
 
+// A recipient that looks like an option reaches the mail program as an
+// address.
+TEST_F(MailTest, RecipientsAreNeverOptions) {
+    TMail mail(QStringLiteral("Fattura"), {}, {}, {}, false, true, {},
+               {{"Ufficio", "-print@esempio.it"}, {"Copia", "b@esempio.it"}});
+    mail.activate();
+    EXPECT_EQ(mail.nRetCode(), 0);
+    EXPECT_EQ(args(), QStringList({"xdg-email", "--utf8", "--subject", "Fattura", "--cc",
+                                   "b@esempio.it", "mailto:-print@esempio.it"}));
+}
+
 TEST_F(MailTest, AMailProgramThatCannotStartIsReportedAndLeavesNoPdf) {
     setLauncher(std::make_unique<ProcessLauncher>(QString::fromStdString(m_dir.file("manca.sh"))));
     auto doc = makeDocument(1);
