@@ -4,8 +4,10 @@
 #include "util/Error.h"
 #include "util/UserPort.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace drav {
 namespace {
@@ -181,6 +183,12 @@ void sysWait(double seconds) {
                      std::chrono::duration<double>(seconds));
     do {
         userPort().processEvents();
+        // Events are looked at every few milliseconds, not in a busy loop
+        // that keeps a processor core at full load for the whole wait.
+        const auto left = until - std::chrono::steady_clock::now();
+        if (left > std::chrono::steady_clock::duration::zero())
+            std::this_thread::sleep_for(
+                std::min<std::chrono::steady_clock::duration>(left, std::chrono::milliseconds(10)));
     } while (std::chrono::steady_clock::now() < until && !notedProgramEnd());
 }
 
