@@ -9,6 +9,7 @@
 #include "ui/EventGuard.h"
 #include "util/Date.h"
 #include "util/Error.h"
+#include "util/FatalEnd.h"
 #include "util/Paths.h"
 #include "util/Settings.h"
 
@@ -30,7 +31,10 @@ namespace {
 class EndOfProgram {
 public:
     EndOfProgram() = default;
-    ~EndOfProgram() { endOfProgram(); }
+    ~EndOfProgram() {
+        setFatalEndSteps(nullptr);
+        endOfProgram();
+    }
     EndOfProgram(const EndOfProgram&) = delete;
     EndOfProgram& operator=(const EndOfProgram&) = delete;
 };
@@ -202,6 +206,8 @@ int dravMain(int argc, char** argv) {
     if (driver) driver->start();
 
     EndOfProgram end;
+    // A fatal error ends the process where it stands: its steps run there.
+    setFatalEndSteps([] { endOfProgram(); });
     int code;
     try {
         code = programExitCode(mainProcedure(app, options));
