@@ -5,6 +5,7 @@
 #include "clients/ClientRules.h"
 #include "clients/ClientSearch.h"
 #include "clients/ClientTemplates.h"
+#include "clients/TicketBooks.h"
 #include "data/access/ScopedTable.h"
 #include "data/access/TableAccess.h"
 #include "ui/ListScreen.h"
@@ -41,9 +42,8 @@ void run() {
         206, [&] { stampa1(t); }, E::NeedsRecord);
     screen.button(
         207, [&] { busta(readClient(t)); }, E::NeedsRecord);
-    // The ticket books of the client open here once their screen exists.
     screen.button(
-        208, [] { msgInfo(QStringLiteral("Funzione non ancora disponibile.")); }, E::NeedsRecord);
+        208, [&] { abbonamenti(t); }, E::NeedsRecord);
     screen.onOpen([&] { scheda(t, false); });
     screen.run();
 }

@@ -1,12 +1,14 @@
 // Sections: helpers; the ticket ledger; recipients; couriers.
 #include "runs/Lib.h"
 
-#include "clients/Client.h"
 #include "data/access/KeySearch.h"
+#include "data/access/KeyedAccess.h"
+#include "data/access/RecordFields.h"
 #include "data/access/ScopedTable.h"
 #include "data/access/Slots.h"
 #include "data/access/TableAccess.h"
 #include "util/Error.h"
+#include "util/Text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,28 +16,26 @@
 namespace drav::runs {
 namespace {
 
-using clients::isBlank;
-using clients::padTo;
-using clients::trimBoth;
-
 // ---- Helpers -----------------------------------------------------------------
 
-constexpr size_t kClientWidth = 35;     // CLIENTI.CLIENTE
-constexpr size_t kCodeWidth = 10;       // CLIENTI.CODICE, ABBONAM.CLIENTE
-constexpr size_t kRecipientWidth = 35;  // DESTINAT.CLIENTE
+// The widths of the names and codes, from the schema.
+size_t width(std::string_view table, std::string_view field) {
+    return data::blankText(table, field).size();
+}
 
 // The key that finds exactly one name of a tag on UPPER(name): its capitals
 // padded to the field's width, so that a shorter name never finds a longer
 // one that begins with it.
-Value exactKey(std::string_view name, size_t width) {
-    return Value(data::keyCapitals(padTo(name, width)));
+Value exactKey(std::string_view name, size_t keyWidth) {
+    return Value(data::keyCapitals(padTo(name, keyWidth)));
 }
 
 // A client code as the books hold it: right-aligned in 10 characters.
 std::string bookCode(std::string_view codice) {
+    const size_t n = width("ABBONAM", "CLIENTE");
     const std::string digits = trimBoth(codice);
-    if (digits.size() >= kCodeWidth) return digits.substr(0, kCodeWidth);
-    return std::string(kCodeWidth - digits.size(), ' ') + digits;
+    if (digits.size() >= n) return digits.substr(0, n);
+    return std::string(n - digits.size(), ' ') + digits;
 }
 
 int wholeNumber(double v) {
@@ -150,7 +150,7 @@ bool buoni(bool isNew, std::string_view client, int needed, int previous) {
             data::ScopedTable clienti("CLIENTI", data::getNewAlias());
             data::ordAdd("CLIENTI");
             data::dbLock(*clienti, false);
-            if (!clienti->seek(exactKey(client, kClientWidth))) return false;
+            if (!clienti->seek(exactKey(client, width("CLIENTI", "CLIENTE")))) return false;
             codice = clienti->text("CODICE");
         }
         data::ScopedTable abbonam("ABBONAM", data::getNewAlias());
@@ -168,12 +168,10 @@ bool buoni(bool isNew, std::string_view client, int needed, int previous) {
 
 namespace {
 
+// Not found: the blank value of the field, from the record past the end.
 std::string recipientField(std::string_view name, const char* field) {
-    data::ScopedTable destinat("DESTINAT", data::getNewAlias());
-    data::ordAdd("DESTINAT");
-    destinat->seek(exactKey(name, kRecipientWidth));
-    // Not found: the table stands past its last record, on a blank record.
-    return destinat->text(field);
+    return data::lookUpText("DESTINAT", "DESTINAT", exactKey(name, width("DESTINAT", "CLIENTE")),
+                            field);
 }
 
 }  // namespace
@@ -197,7 +195,7 @@ void aggDest(std::string_view name, std::string_view address, std::string_view t
     data::ordAdd("DESTINAT");
     data::Table& t = *destinat;
     data::dbLock(t, false);
-    if (t.seek(exactKey(name, kRecipientWidth))) return;
+    if (t.seek(exactKey(name, width("DESTINAT", "CLIENTE")))) return;
     data::dbApp();
     auto put = [&t](const char* field, std::string_view value) {
         const int pos = t.needField(field);
@@ -218,8 +216,7 @@ std::vector<std::string> aPony() {
     data::ScopedTable pony("PONY", data::getNewAlias());
     data::ordAdd("SIGLE");
     const int sigla = pony->needField("SIGLA");
-    for (pony->goTop(); !pony->eof(); pony->skip())
-        codes.push_back(clients::trimRight(pony->text(sigla)));
+    for (pony->goTop(); !pony->eof(); pony->skip()) codes.push_back(trimRight(pony->text(sigla)));
     return codes;
 }
 

@@ -1,12 +1,15 @@
 // The command table: one row per command, naming the operation it opens.
-// Operations whose screen is not part of the program yet say so with a
-// short information message and do nothing else.
 #include "shell/Commands.h"
 
 #include "clients/Activities.h"
 #include "clients/Clients.h"
+#include "clients/Couriers.h"
+#include "clients/Recipients.h"
 #include "data/backup/Manutenzione.h"
+#include "invoicing/Contabilita.h"
+#include "invoicing/Fatture.h"
 #include "print/PrinterSettings.h"
+#include "runs/RunsBoard.h"
 #include "shell/BackupDialogs.h"
 #include "shell/Parametri.h"
 #include "ui/FormHelpers.h"
@@ -21,10 +24,6 @@
 namespace drav::shell {
 namespace {
 
-void notAvailable(QWidget*) {
-    msgInfo(QStringLiteral("Funzione non ancora disponibile."));
-}
-
 // "Informazioni": the about box with the program's title, version and year.
 void infos(QWidget*) {
     ui::infos(QStringLiteral("DRAV - Marvesto"), QStringLiteral("1.14"), QStringLiteral("2026"));
@@ -32,6 +31,14 @@ void infos(QWidget*) {
 
 void clienti(QWidget*) {
     clients::clienti();
+}
+
+void destinatari(QWidget*) {
+    clients::destinatari();
+}
+
+void pony(QWidget*) {
+    clients::pony();
 }
 
 void attivita(QWidget*) {
@@ -51,13 +58,13 @@ struct Row {
 std::array<Row, 13>& table() {
     static std::array<Row, 13> rows{{
         {Command::Clienti, "CLIENTI", clienti},
-        {Command::Destinatari, "DESTINATARI", notAvailable},
-        {Command::Pony, "PONY", notAvailable},
-        {Command::Corse, "CORSE", notAvailable},
-        {Command::Fatture, "FATTURE", notAvailable},
+        {Command::Destinatari, "DESTINATARI", destinatari},
+        {Command::Pony, "PONY", pony},
+        {Command::Corse, "CORSE", [](QWidget*) { runs::corse(); }},
+        {Command::Fatture, "FATTURE", [](QWidget*) { invoicing::fatture(); }},
         {Command::Attivita, "ATTIVITA", attivita},
         {Command::Parametri, "PARAMETRI", [](QWidget*) { parametri(); }},
-        {Command::Contabilita, "CONTABILITA", notAvailable},
+        {Command::Contabilita, "CONTABILITA", [](QWidget*) { invoicing::contabilita(); }},
         {Command::Manutenzione, "MANUTENZIONE", manutenzione},
         {Command::PSetup, "PSETUP", [](QWidget*) { print::pSetup(); }},
         {Command::Salva, "SALVA", salvataggioDati},

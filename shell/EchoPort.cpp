@@ -15,6 +15,7 @@ QString EchoPort::oneLine(const QString& text) {
 
 int EchoPort::showMessage(const QString& text, int mode, const QString& title) {
     m_lastMessage = oneLine(text);
+    ++m_messageCount;
     m_sink(*m_lastMessage);
     return m_inner->showMessage(text, mode, title);
 }

@@ -22,6 +22,8 @@ public:
 
     // The text of the last message box, in one line; nothing before the first.
     const std::optional<QString>& lastMessage() const { return m_lastMessage; }
+    // How many message boxes have been shown through this port.
+    int messageCount() const { return m_messageCount; }
     // Gives the port it draws through back (for the one who installed this one).
     std::unique_ptr<UserPort> release() { return std::move(m_inner); }
 
@@ -44,6 +46,7 @@ private:
     std::unique_ptr<UserPort> m_inner;
     Sink m_sink;
     std::optional<QString> m_lastMessage;
+    int m_messageCount = 0;
 };
 
 }  // namespace drav::shell

@@ -5,6 +5,7 @@
 #include "shell/Commands.h"
 #include "shell/KeyLocks.h"
 #include "ui/OwnerWindow.h"
+#include "util/Clock.h"
 #include "util/Date.h"
 
 #include <QCloseEvent>
@@ -149,8 +150,7 @@ QLabel* statusField(QWidget* parent, const char* objectName, const QString& samp
 
 // ---- Building the window -------------------------------------------------
 
-MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent), m_clock([] { return QDateTime::currentDateTime(); }) {
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     initShellResources();
     setObjectName(QStringLiteral("DRAV"));
     setWindowTitle(kTitle);
@@ -278,15 +278,11 @@ void MainWindow::refreshStatus() {
     KeyLockState locks = readKeyLocks();
     m_num->setEnabled(locks.numLock.value_or(false));
     m_caps->setEnabled(locks.capsLock.value_or(false));
-    QDateTime now = m_clock();
+    const QDateTime now = Clock::now();
     QDate day = now.date();
     m_date->setText(
         QString::fromStdString(Date::fromYmd(day.year(), day.month(), day.day()).toText()));
     m_time->setText(now.time().toString(QStringLiteral("hh:mm:ss")));
-}
-
-void MainWindow::TEST_setClock(Clock clock) {
-    m_clock = std::move(clock);
 }
 
 }  // namespace drav::shell

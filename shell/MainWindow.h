@@ -26,9 +26,6 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    // The time the status bar shows.
-    using Clock = std::function<QDateTime()>;
-
     explicit MainWindow(QWidget* parent = nullptr);
 
     // The menu and the tool bar can be used or not; they cannot while the
@@ -37,9 +34,6 @@ public:
     // upgrade or the maintenance would leave the program without a window
     // and its event loop with nothing to end it.
     void setCommandsEnabled(bool enabled);
-
-    // For tests only: the clock the status bar reads.
-    void TEST_setClock(Clock clock);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -51,7 +45,8 @@ private:
     void buildMenu();
     void buildToolBar();
     void buildStatusBar();
-    // Key indicators, date and time; every 200 milliseconds.
+    // Key indicators, date and time (the program clock, util/Clock.h);
+    // every 200 milliseconds.
     void refreshStatus();
 
     QToolBar* m_toolBar = nullptr;
@@ -60,7 +55,6 @@ private:
     QLabel* m_date = nullptr;
     QLabel* m_time = nullptr;
     QTimer m_timer;
-    Clock m_clock;
     bool m_commandsEnabled = true;
     bool m_commandRunning = false;
 };

@@ -7,6 +7,7 @@
 #include "shell/Startup.h"
 #include "shell/TestCommands.h"
 #include "ui/EventGuard.h"
+#include "util/Clock.h"
 #include "util/Date.h"
 #include "util/Error.h"
 #include "util/FatalEnd.h"
@@ -120,6 +121,9 @@ void setProcessSettings() {
     //    through the table layer.
     setPrintMargin(5);
     installPrintTableSource();
+    // The ticket-book screen issues the invoice of a book it sells through
+    // the invoice register, which lives above the client screens.
+    installSoldBookInvoice();
     // 10. No instance folder until the instance is set up.
     setInstanceFolder("");
     // 11. What instances that died left behind.
@@ -171,11 +175,26 @@ int dravMain(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const bool data = std::strcmp(argv[i], "--data") == 0;
         const bool script = std::strcmp(argv[i], "--script") == 0;
+        const bool clock = std::strcmp(argv[i], "--clock") == 0;
         if (std::strcmp(argv[i], "--test-commands") == 0) options.testCommands = true;
-        if (!data && !script) continue;
+        if (!data && !script && !clock) continue;
         if (i + 1 >= argc) {
-            std::fprintf(stderr, "drav: %s needs a %s\n", argv[i], data ? "folder" : "file");
+            std::fprintf(stderr, "drav: %s needs a %s\n", argv[i],
+                         data     ? "folder"
+                         : script ? "file"
+                                  : "date and time");
             return 2;
+        }
+        if (clock) {
+            // The program's clock stands at that time (until a script moves it).
+            const std::optional<QDateTime> at = Clock::parse(QString::fromLocal8Bit(argv[++i]));
+            if (!at) {
+                std::fprintf(stderr, "drav: --clock takes \"YYYY-MM-DD HH:MM\", not \"%s\"\n",
+                             argv[i]);
+                return 2;
+            }
+            Clock::setFixed(*at);
+            continue;
         }
         (data ? dataFolder : options.script) = argv[++i];
     }

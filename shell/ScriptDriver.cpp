@@ -6,8 +6,11 @@
 #include "print/PreviewDriver.h"
 #include "shell/Commands.h"
 #include "shell/EchoPort.h"
+#include "ui/BrowseView.h"
 #include "ui/EventGuard.h"
+#include "ui/TTimer.h"
 #include "ui/TWBrowse.h"
+#include "util/Clock.h"
 #include "util/Text.h"
 
 #include <QAbstractButton>
@@ -21,27 +24,65 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
 #include <cstdio>
+
+// The toolkit's own way to offer a key to the shortcuts first (mnemonics
+// such as Alt+C on "&Chiudi"), as a key from the keyboard is offered.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k,
+                                               Qt::KeyboardModifiers mods, const QString& text,
+                                               bool autorep, ushort count);
 
 namespace drav::shell {
 namespace {
 
 // ---- The language ----------------------------------------------------------------
 
-// Steps whose first word after the verb names a control.
-const QStringList kControlVerbs = {"set", "check", "choose", "press", "expect-text"};
-const QStringList kVerbs = {"menu",         "set",           "check",          "choose",
-                            "press",        "key",           "type",           "answer",
-                            "expect-title", "expect-text",   "expect-message", "expect-rows",
-                            "save-pdf",     "close-preview", "expect-pages",   "quit"};
+// Steps whose first word after the verb names a control (or, for
+// expect-cell, a column of the list).
+const QStringList kControlVerbs = {"set",         "check",        "choose",         "press",
+                                   "expect-text", "expect-image", "expect-enabled", "expect-cell"};
+const QStringList kVerbs = {"menu",
+                            "set",
+                            "check",
+                            "choose",
+                            "press",
+                            "key",
+                            "type",
+                            "answer",
+                            "expect-title",
+                            "expect-text",
+                            "expect-message",
+                            "expect-rows",
+                            "save-pdf",
+                            "close-preview",
+                            "expect-pages",
+                            "quit",
+                            "row",
+                            "click-cell",
+                            "dblclick-cell",
+                            "expect-cell",
+                            "expect-image",
+                            "expect-enabled",
+                            "pick",
+                            "clock",
+                            "tick",
+                            "expect-no-message"};
 
 struct KeyName {
     const char* name;
     Qt::Key key;
     const char* text;  // what the key types
+};
+
+// A key as the step sends it.
+struct KeyPress {
+    int key = 0;
+    Qt::KeyboardModifiers mods = Qt::NoModifier;
+    QString text;
 };
 
 constexpr KeyName kKeys[] = {
@@ -61,12 +102,27 @@ constexpr KeyName kKeys[] = {
     {"F12", Qt::Key_F12, ""},
     {"Delete", Qt::Key_Delete, "\x7f"},
     {"Backspace", Qt::Key_Backspace, "\b"},
+    {"Insert", Qt::Key_Insert, ""},
 };
 
-const KeyName* keyNamed(const QString& name) {
+// The keys of the step "key": the named keys above, F1 to F12, Shift+Tab
+// and Alt+LETTER.
+std::optional<KeyPress> keyNamed(const QString& name) {
     for (const KeyName& k : kKeys)
-        if (name == QLatin1String(k.name)) return &k;
-    return nullptr;
+        if (name == QLatin1String(k.name)) return KeyPress{k.key, {}, QString::fromLatin1(k.text)};
+    if (name == QLatin1String("Shift+Tab")) return KeyPress{Qt::Key_Backtab, Qt::ShiftModifier, {}};
+    if (name.size() >= 2 && name[0] == QLatin1Char('F')) {
+        bool ok = false;
+        const int n = name.mid(1).toInt(&ok);
+        if (ok && n >= 1 && n <= 12 && name.mid(1) == QString::number(n))
+            return KeyPress{Qt::Key_F1 + n - 1, {}, {}};
+    }
+    if (name.size() == 5 && name.startsWith(QLatin1String("Alt+"))) {
+        const QChar c = name[4].toUpper();
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            return KeyPress{Qt::Key_A + (c.unicode() - 'A'), Qt::AltModifier, {}};
+    }
+    return std::nullopt;
 }
 
 // The message-box buttons an answer may name.
@@ -81,6 +137,11 @@ bool isCount(const QString& text) {
     return text.toInt(&ok) >= 0 && ok;
 }
 
+bool isPositive(const QString& text) {
+    bool ok = false;
+    return text.toInt(&ok) >= 1 && ok;
+}
+
 // What is wrong with a step's text, "" when it fits.
 QString checkStep(const ScriptStep& s) {
     const QString& v = s.verb;
@@ -91,14 +152,22 @@ QString checkStep(const ScriptStep& s) {
         const QStringList parts = s.text.split(QLatin1Char('/'));
         if (parts.size() < 2 || parts.contains(QString()))
             return QStringLiteral("a menu item is written \"Menu/Item\"");
-    } else if (v == "check") {
+    } else if (v == "check" || v == "expect-enabled") {
         if (s.text != "on" && s.text != "off")
-            return QStringLiteral("check takes \"on\" or \"off\"");
-    } else if (v == "press" || v == "close-preview" || v == "quit") {
+            return QStringLiteral("%1 takes \"on\" or \"off\"").arg(v);
+    } else if (v == "press" || v == "close-preview" || v == "quit" || v == "tick" ||
+               v == "expect-no-message") {
         if (!s.text.isEmpty()) return QStringLiteral("the step takes no text");
     } else if (v == "key") {
         if (!keyNamed(s.text)) return QStringLiteral("there is no key \"%1\"").arg(s.text);
-    } else if (v == "type" || v == "save-pdf") {
+    } else if (v == "row" || v == "click-cell" || v == "dblclick-cell") {
+        if (!isPositive(s.text)) return QStringLiteral("the step needs a number from 1");
+    } else if (v == "expect-cell") {
+        if (!isPositive(s.id)) return QStringLiteral("the step needs a column number from 1");
+    } else if (v == "clock") {
+        if (!Clock::parse(s.text))
+            return QStringLiteral("the clock is set as \"YYYY-MM-DD HH:MM\"");
+    } else if (v == "type" || v == "save-pdf" || v == "expect-image" || v == "pick") {
         if (s.text.isEmpty()) return QStringLiteral("the step needs a text");
     } else if (v == "answer") {
         if (!kAnswers.contains(answerButton(s.text)))
@@ -170,13 +239,41 @@ int keyOf(QChar c) {
 
 // A key pressed and released on the widget, through the application so the
 // widget's event filters see it and a key it leaves goes to its parents.
-void sendKey(QWidget* target, int key, const QString& text) {
+void sendKey(QWidget* target, int key, const QString& text,
+             Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QPointer<QWidget> guard = target;
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
     QApplication::sendEvent(target, &press);
     if (!guard) return;
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
     QApplication::sendEvent(target, &release);
+}
+
+// A key from the keyboard: offered to the shortcuts of the window first
+// (a mnemonic presses its button), then to the control.
+void pressKey(QWidget* target, const KeyPress& k) {
+    if (qt_sendShortcutOverrideEvent(target, 0, k.key, k.mods, k.text, false, 1)) return;
+    sendKey(target, k.key, k.text, k.mods);
+}
+
+// A mouse button pressed and released at a point of the widget (twice for
+// a double click, the second press reported as the double click), through
+// the application so the widget takes the focus as with the mouse.
+void clickAt(QWidget* target, QPoint at, bool twice) {
+    QPointer<QWidget> guard = target;
+    const QPointF local(at), global(target->mapToGlobal(at));
+    auto send = [&](QEvent::Type type) {
+        if (!guard) return;
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, local, global, Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(guard, &e);
+    };
+    send(QEvent::MouseButtonPress);
+    send(QEvent::MouseButtonRelease);
+    if (!twice) return;
+    send(QEvent::MouseButtonDblClick);
+    send(QEvent::MouseButtonRelease);
 }
 
 // Where the keys of a window go: the control that has the focus in it.
@@ -337,6 +434,7 @@ void ScriptDriver::tick() {
         case Result::Done:
             ++m_next;
             m_stepClock.invalidate();
+            m_messagesBefore = m_echo ? m_echo->messageCount() : 0;
             break;
         case Result::Wait:
             if (m_stepClock.elapsed() > m_options.stepLimitMs)
@@ -409,6 +507,8 @@ QWidget* ScriptDriver::mainWindow() const {
 }
 
 QWidget* ScriptDriver::activeWindow() const {
+    // An open pick list (a popup) takes every step while it is open.
+    if (QWidget* popup = QApplication::activePopupWidget()) return popup;
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
     QWidget* main = mainWindow();
     return main && main->isVisible() ? main : nullptr;
@@ -417,6 +517,8 @@ QWidget* ScriptDriver::activeWindow() const {
 ScriptDriver::Outcome ScriptDriver::actionable(QWidget*& window) const {
     window = activeWindow();
     if (!window) return {Result::Wait, QStringLiteral("no window is open")};
+    // A popup gets the keys without becoming the active window.
+    if (window == QApplication::activePopupWidget()) return {Result::Done, {}};
     if (QApplication::activeWindow() != window) {
         // Keys and the focus go to the active window only.
         window->activateWindow();
@@ -437,9 +539,9 @@ ScriptDriver::Outcome ScriptDriver::namedControl(const ScriptStep& s, QWidget*& 
 
 ScriptDriver::Outcome ScriptDriver::wrongKind(const ScriptStep& s, const QWidget* control,
                                               const QString& what) {
-    return {Result::Fail, QStringLiteral("control %1 (%2) %3")
-                              .arg(s.id, QString::fromLatin1(control->metaObject()->className()),
-                                   what)};
+    return {Result::Fail,
+            QStringLiteral("control %1 (%2) %3")
+                .arg(s.id, QString::fromLatin1(control->metaObject()->className()), what)};
 }
 
 ScriptDriver::Outcome ScriptDriver::perform(const ScriptStep& s) {
@@ -459,6 +561,14 @@ ScriptDriver::Outcome ScriptDriver::perform(const ScriptStep& s) {
     if (v == "expect-text") return expectText(s);
     if (v == "expect-message") return expectMessage(s);
     if (v == "expect-rows") return expectRows(s);
+    if (v == "row") return row(s);
+    if (v == "click-cell" || v == "dblclick-cell") return clickCell(s);
+    if (v == "expect-cell") return expectCell(s);
+    if (v == "expect-image") return expectImage(s);
+    if (v == "expect-enabled") return expectEnabled(s);
+    if (v == "pick") return pick(s);
+    if (v == "clock" || v == "tick") return clock(s);
+    if (v == "expect-no-message") return expectNoMessage(s);
     if (v == "save-pdf" || v == "close-preview" || v == "expect-pages") return preview(s);
     return quit(s);
 }
@@ -594,10 +704,10 @@ ScriptDriver::Outcome ScriptDriver::press(const ScriptStep& s) {
 ScriptDriver::Outcome ScriptDriver::key(const ScriptStep& s) {
     QWidget* window = nullptr;
     if (Outcome o = actionable(window); o.result != Result::Done) return o;
-    const KeyName* k = keyNamed(s.text);
+    const KeyPress k = *keyNamed(s.text);
     QPointer<QWidget> target = window;
     defer([target, k] {
-        if (target) sendKey(keyTarget(target), k->key, QString::fromLatin1(k->text));
+        if (target) pressKey(keyTarget(target), k);
     });
     return {Result::Done, {}};
 }
@@ -649,6 +759,181 @@ ScriptDriver::Outcome ScriptDriver::expectRows(const ScriptStep& s) {
     const uint64_t rows = browse->rowTotal();
     if (rows == s.text.toULongLong()) return {Result::Done, {}};
     return {Result::Wait, QStringLiteral("the browse list has %1 rows").arg(rows)};
+}
+
+// ---- Lists, images, the clock --------------------------------------------------------
+
+namespace {
+
+// The list's current row, or why there is none.
+QString noCurrentRow(const ui::TWBrowse& b) {
+    if (b.rowTotal() == 0) return QStringLiteral("the browse list has no rows");
+    if (b.nRowPos < 1 || b.nRowPos > b.rowsShown())
+        return QStringLiteral("the browse list has no current row");
+    return {};
+}
+
+// What a cell shows as the steps write it: its text, "@NAME" for a
+// bitmap, "@" for an empty bitmap column.
+QString cellShown(const ui::TWBrowse& b, int row, int col) {
+    if (int n = b.cellBitmap(row, col)) {
+        const QString name = b.bitmapName(n);
+        return QLatin1Char('@') + (name.isEmpty() ? QStringLiteral("#%1").arg(n) : name);
+    }
+    return b.cellText(row, col);
+}
+
+}  // namespace
+
+ScriptDriver::Outcome ScriptDriver::listOf(QWidget*& window, ui::TWBrowse*& list) const {
+    if (Outcome o = actionable(window); o.result != Result::Done) return o;
+    list = findBrowse(window);
+    if (!list || !list->view())
+        return {Result::Wait,
+                QStringLiteral("the window %1 has no browse list").arg(describe(window))};
+    return {Result::Done, {}};
+}
+
+ScriptDriver::Outcome ScriptDriver::row(const ScriptStep& s) {
+    QWidget* window = nullptr;
+    ui::TWBrowse* list = nullptr;
+    if (Outcome o = listOf(window, list); o.result != Result::Done) return o;
+    const uint64_t n = s.text.toULongLong();
+    if (n > list->rowTotal())
+        return {Result::Wait, QStringLiteral("the browse list has %1 rows").arg(list->rowTotal())};
+    QPointer<ui::TWBrowse> target = list;
+    defer([target, n] {
+        if (target) ui::runGuarded([&] { target->goToPosition(n); });
+    });
+    return {Result::Done, {}};
+}
+
+ScriptDriver::Outcome ScriptDriver::clickCell(const ScriptStep& s) {
+    QWidget* window = nullptr;
+    ui::TWBrowse* list = nullptr;
+    if (Outcome o = listOf(window, list); o.result != Result::Done) return o;
+    const int col = s.text.toInt();
+    if (col > list->colCount())
+        return {Result::Fail,
+                QStringLiteral("the browse list has %1 columns").arg(list->colCount())};
+    if (QString none = noCurrentRow(*list); !none.isEmpty()) return {Result::Wait, none};
+    // The middle of the part of the cell in sight.
+    const QRect area = list->view()->dataArea();
+    const QRect cell = list->cellRect(list->nRowPos, col).intersected(area);
+    if (cell.isEmpty())
+        return {Result::Fail,
+                QStringLiteral("column %1 of the browse list is out of sight").arg(col)};
+    QPointer<QWidget> target = list->view();
+    const QPoint at = cell.center();
+    const bool twice = s.verb == QLatin1String("dblclick-cell");
+    defer([target, at, twice] {
+        if (target) clickAt(target, at, twice);
+    });
+    return {Result::Done, {}};
+}
+
+ScriptDriver::Outcome ScriptDriver::expectCell(const ScriptStep& s) {
+    QWidget* window = activeWindow();
+    if (!window) return {Result::Wait, QStringLiteral("no window is open")};
+    const ui::TWBrowse* list = findBrowse(window);
+    if (!list)
+        return {Result::Wait,
+                QStringLiteral("the window %1 has no browse list").arg(describe(window))};
+    const int col = s.id.toInt();
+    if (col > list->colCount())
+        return {Result::Fail,
+                QStringLiteral("the browse list has %1 columns").arg(list->colCount())};
+    if (QString none = noCurrentRow(*list); !none.isEmpty()) return {Result::Wait, none};
+    const QString shown = cellShown(*list, list->nRowPos, col);
+    bool holds;
+    if (s.text.startsWith(QLatin1Char('@'))) {
+        // A bitmap by its resource name; "@" for a cell that shows nothing.
+        const QString got = shown.trimmed().isEmpty() ? QStringLiteral("@") : shown;
+        holds = got == s.text.trimmed().toUpper();
+    } else {
+        holds = trimRight(shown) == trimRight(s.text);
+    }
+    if (holds) return {Result::Done, {}};
+    return {Result::Wait,
+            QStringLiteral("column %1 of the current row shows %2").arg(col).arg(quoted(shown))};
+}
+
+ScriptDriver::Outcome ScriptDriver::expectImage(const ScriptStep& s) {
+    QWidget* window = activeWindow();
+    if (!window) return {Result::Wait, QStringLiteral("no window is open")};
+    QWidget* control = findControl(window, s.id);
+    if (!control)
+        return {Result::Wait,
+                QStringLiteral("the window %1 has no control %2").arg(describe(window), s.id)};
+    const QVariant name = control->property("dravBitmap");
+    if (!name.isValid()) return wrongKind(s, control, QStringLiteral("shows no bitmap"));
+    if (name.toString() == s.text.trimmed().toUpper()) return {Result::Done, {}};
+    return {Result::Wait,
+            QStringLiteral("control %1 shows the bitmap %2").arg(s.id, quoted(name.toString()))};
+}
+
+ScriptDriver::Outcome ScriptDriver::expectEnabled(const ScriptStep& s) {
+    QWidget* window = activeWindow();
+    if (!window) return {Result::Wait, QStringLiteral("no window is open")};
+    QWidget* control = findControl(window, s.id);
+    if (!control)
+        return {Result::Wait,
+                QStringLiteral("the window %1 has no control %2").arg(describe(window), s.id)};
+    const bool enabled = control->isEnabledTo(window) && window->isEnabled();
+    if (enabled == (s.text == QLatin1String("on"))) return {Result::Done, {}};
+    return {Result::Wait,
+            QStringLiteral("control %1 is %2").arg(s.id, enabled ? "enabled" : "disabled")};
+}
+
+ScriptDriver::Outcome ScriptDriver::pick(const ScriptStep& s) {
+    QWidget* popup = QApplication::activePopupWidget();
+    ui::TWBrowse* list = popup ? findBrowse(popup) : nullptr;
+    if (!list || !list->view()) return {Result::Wait, QStringLiteral("no pick list is open")};
+    const QString wanted = trimRight(s.text);
+    auto shownAt = [&]() -> int {
+        for (int r = 1; r <= list->rowsShown(); ++r)
+            if (trimRight(list->cellText(r, 1)) == wanted) return r;
+        return 0;
+    };
+    // In sight, or further down the list a page at a time from its top, as
+    // the user scrolls to it.
+    int at = shownAt();
+    if (!at && list->rowTotal() > 0) {
+        ui::runGuarded([&] {
+            list->goTop();
+            for (uint64_t pages = 0; !(at = shownAt()) && pages <= list->rowTotal(); ++pages) {
+                const uint64_t before = list->position();
+                list->pageDown();
+                if (list->position() == before) break;
+            }
+        });
+    }
+    if (!at)
+        return {Result::Fail, QStringLiteral("the pick list has no line %1").arg(quoted(s.text))};
+    const QRect cell = list->cellRect(at, 1).intersected(list->view()->dataArea());
+    QPointer<QWidget> target = list->view();
+    const QPoint point = cell.center();
+    defer([target, point] {
+        if (target) clickAt(target, point, false);
+    });
+    return {Result::Done, {}};
+}
+
+ScriptDriver::Outcome ScriptDriver::clock(const ScriptStep& s) {
+    if (s.verb == QLatin1String("clock")) {
+        Clock::setFixed(*Clock::parse(s.text));
+        return {Result::Done, {}};
+    }
+    // The timers' actions may open windows: they run as an action does.
+    defer([] { ui::TTimer::runDue(); });
+    return {Result::Done, {}};
+}
+
+ScriptDriver::Outcome ScriptDriver::expectNoMessage(const ScriptStep&) {
+    const int shown = m_echo ? m_echo->messageCount() : 0;
+    if (shown == m_messagesBefore) return {Result::Done, {}};
+    return {Result::Fail, QStringLiteral("the message %1 was shown")
+                              .arg(quoted(m_echo->lastMessage().value_or(QString())))};
 }
 
 // ---- The preview ------------------------------------------------------------------------

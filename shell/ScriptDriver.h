@@ -6,20 +6,21 @@
 // Steps act on the active window: the topmost modal window (a form, a
 // message box, the print preview, a file dialog), or the main window when
 // none is open. Controls are found by their objectName (a form control's
-// numeric id, "101").
+// numeric id, "101"). An open pick list (a popup) is the active window
+// while it is open.
 //
 // How a run goes. A timer runs one step per tick from whatever event loop
 // is running, so steps go on inside the nested loops of modal forms and
 // message boxes. A step that acts (menu, set, check, choose, press, key,
-// type, quit) only schedules its action and holds at once: an action that
-// opens a modal window does not block the script, whose next steps then act
-// on that window. The next step waits until the scheduled action has
-// started. A step that cannot act yet (its window or control is not there,
-// a control is disabled) and an expectation that does not hold yet wait,
-// for at most the step limit (30 seconds); a step that can never hold fails
-// at once. Queued answers are given to message boxes as soon as one is the
-// active window. The end of the script closes the main window as "quit"
-// does.
+// type, row, click-cell, dblclick-cell, pick, tick, quit) only schedules
+// its action and holds at once: an action that opens a modal window does
+// not block the script, whose next steps then act on that window. The next
+// step waits until the scheduled action has started. A step that cannot act
+// yet (its window or control is not there, a control is disabled) and an
+// expectation that does not hold yet wait, for at most the step limit (30
+// seconds); a step that can never hold fails at once. Queued answers are
+// given to message boxes as soon as one is the active window. The end of
+// the script closes the main window as "quit" does.
 //
 // Failure: the first failing step is written to standard error with its
 // line, its text and what the driver saw; the program then ends and the run
@@ -37,6 +38,10 @@
 #include <vector>
 
 class QWidget;
+
+namespace drav::ui {
+class TWBrowse;
+}
 
 namespace drav::shell {
 
@@ -127,6 +132,16 @@ private:
     Outcome expectText(const ScriptStep& step);
     Outcome expectMessage(const ScriptStep& step);
     Outcome expectRows(const ScriptStep& step);
+    // The first browse list of the active window, once it can be acted on.
+    Outcome listOf(QWidget*& window, ui::TWBrowse*& list) const;
+    Outcome row(const ScriptStep& step);
+    Outcome clickCell(const ScriptStep& step);
+    Outcome expectCell(const ScriptStep& step);
+    Outcome expectImage(const ScriptStep& step);
+    Outcome expectEnabled(const ScriptStep& step);
+    Outcome pick(const ScriptStep& step);
+    Outcome clock(const ScriptStep& step);  // clock and tick
+    Outcome expectNoMessage(const ScriptStep& step);
     Outcome preview(const ScriptStep& step);
     Outcome quit(const ScriptStep& step);
 
@@ -139,6 +154,7 @@ private:
     int m_scheduled = 0;        // actions scheduled and not yet started
     bool m_inTick = false;
     bool m_failed = false;
+    int m_messagesBefore = 0;  // message boxes shown when the previous step held
     std::deque<Answer> m_answers;
     EchoPort* m_echo = nullptr;  // owned by the message layer while installed
 };

@@ -3,10 +3,13 @@
 // place.
 #include "shell/Startup.h"
 
+#include "clients/SoldBookInvoice.h"
 #include "data/access/TableAccess.h"
 #include "data/backup/StagingFolder.h"
 #include "data/schema/Schema.h"
 #include "data/upgrade/CreateDb.h"
+#include "invoicing/Fatture.h"
+#include "invoicing/InvoiceCard.h"
 #include "print/TableRowSource.h"
 #include "shell/Instance.h"
 #include "ui/ErrorSys.h"
@@ -33,6 +36,10 @@ void installPrintTableSource() {
     print::installTableRowSource();
 }
 
+void installSoldBookInvoice() {
+    clients::setSoldBookInvoice(invoicing::fattura);
+}
+
 void startImageLibrary() {
     // Qt's image readers need no start; kept so the image support of the
     // printing has its place at start and at the end.
@@ -51,8 +58,8 @@ void user() {
     }
 }
 
-void fattureOverdue(QWidget*) {
-    // Lists the unpaid invoices already due, once the main window is active.
+void fattureOverdue(QWidget* mainWindow) {
+    invoicing::fattureScadute(mainWindow);
 }
 
 void sospesi() {

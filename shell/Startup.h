@@ -14,6 +14,7 @@ void installProgramUserPort();      // the message boxes and wait box on Qt
 void cleanStaleInstances();         // temporary files of instances that died
 void startImageLibrary();
 void installPrintTableSource();  // printers and reports go back to the current table's record
+void installSoldBookInvoice();   // selling a ticket book issues its invoice
 
 // Once the main window is shown, in this order.
 // AGGIORNADATABASE: the schema check and upgrade; false when the program

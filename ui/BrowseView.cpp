@@ -177,11 +177,14 @@ void BrowseView::paintRows(QPainter& p, const QRect& area) {
             const Qt::Alignment align = alignOf(b.justify(c));
             const QRect inner = cell.adjusted(kPad, 0, -kPad, 0);
             if (int n = b.cellBitmap(r, c)) {
-                QPixmap pm = b.bitmapAt(n);
-                if (pm.height() > cell.height() - 2)
-                    pm =
-                        pm.scaledToHeight(std::max(1, cell.height() - 2), Qt::SmoothTransformation);
-                QRect target(QPoint(), pm.size());
+                const QPixmap pm = b.bitmapAt(n);
+                // In layout pixels (the bitmap may be drawn for a finer
+                // screen), shrunk to the row when taller.
+                QSizeF size = pm.deviceIndependentSize();
+                if (size.height() > cell.height() - 2)
+                    size = size.scaled(QSizeF(size.width(), std::max(1, cell.height() - 2)),
+                                       Qt::KeepAspectRatio);
+                QRect target(QPoint(), size.toSize());
                 target.moveCenter(cell.center());
                 if (align & Qt::AlignLeft) target.moveLeft(inner.left());
                 if (align & Qt::AlignRight) target.moveRight(inner.right());

@@ -152,7 +152,10 @@ bool dbCombo(TGet& field, TControl* button, DbComboArgs args) {
             holder->setGeometry(0, 0, place.width(), place.height());
             holder->setFont(font);
         }
-        auto pick = [&popup, &picked] {
+        auto pick = [&] {
+            // The row picked is the one highlighted, also when the list
+            // opened on it and the highlight never moved.
+            field.varPut(fitted(displayText(t.get(shown)), typed));
             picked = true;
             popup.Cargo = 1;
             popup.end(1);

@@ -112,7 +112,7 @@ QPushButton* TemplateBuilder::bitmapButton(int id, const QString& bitmapName, co
     QSize s = b->size() - QSize(8, 8);
     int side = std::max(8, std::min(s.width(), s.height()));
     b->setIconSize(QSize(side, side));
-    b->setProperty("dravBitmap", bitmapName);
+    b->setProperty("dravBitmap", bitmapName.toUpper());
     return b;
 }
 
@@ -133,6 +133,7 @@ QLabel* TemplateBuilder::image(int id, const QString& bitmapName, const QRect& r
     auto* l = place(new QLabel(&m_page), id, r);
     l->setAlignment(Qt::AlignCenter);
     if (!bitmapName.isEmpty()) l->setPixmap(bitmap(bitmapName, l->size()));
+    l->setProperty("dravBitmap", bitmapName.toUpper());
     return l;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/Resources.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QImageReader>
 
 // The resource initialiser lives in the global namespace (Qt's macro needs it).
@@ -27,13 +28,18 @@ bool hasBitmap(const QString& name) {
     return QFile::exists(pathOf(name));
 }
 
-QPixmap bitmap(const QString& name, QSize size) {
+QPixmap bitmap(const QString& name, QSize size, qreal dpr) {
     initResources();
-    // Drawn by the image plug-in for SVG (Debian libqt6svg6), at the size
-    // asked for, so the artwork stays sharp at any scale.
+    if (dpr <= 0) dpr = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    // Drawn by the image plug-in for SVG (Debian libqt6svg6) at the size
+    // asked for times the screen's pixel ratio, so the artwork stays sharp
+    // at any scale; the pixmap keeps the size asked for in layout pixels.
     QImageReader reader(pathOf(name));
-    if (!size.isEmpty()) reader.setScaledSize(size);
-    return QPixmap::fromImage(reader.read());
+    const QSize logical = size.isEmpty() ? reader.size() : size;
+    if (!logical.isEmpty()) reader.setScaledSize(logical * dpr);
+    QPixmap p = QPixmap::fromImage(reader.read());
+    if (!p.isNull()) p.setDevicePixelRatio(dpr);
+    return p;
 }
 
 QIcon bitmapIcon(const QString& name) {

@@ -239,12 +239,20 @@ void TWBrowse::setArray(std::vector<std::vector<Value>> items) {
 int TWBrowse::addBitmap(const QString& name) {
     QPixmap p = bitmap(name);
     if (p.isNull()) return 0;
-    return addBitmap(p);
+    const int n = addBitmap(p);
+    m_bitmapNames.back() = name.toUpper();
+    return n;
 }
 
 int TWBrowse::addBitmap(const QPixmap& pixmap) {
     m_bitmaps.push_back(pixmap);
+    m_bitmapNames.emplace_back();
     return static_cast<int>(m_bitmaps.size());
+}
+
+QString TWBrowse::bitmapName(int n) const {
+    if (n < 1 || n > static_cast<int>(m_bitmapNames.size())) return {};
+    return m_bitmapNames[static_cast<size_t>(n) - 1];
 }
 
 QPixmap TWBrowse::bitmapAt(int n) const {
@@ -437,6 +445,9 @@ QColor TWBrowse::cellBack(int row, int col) const {
 
 void TWBrowse::refresh() {
     if (!m_ready) return;
+    // The rows that fit may have changed (the view resized): the highlight
+    // stays on the current record and the window stays filled.
+    normalize();
     loadRows();
     if (m_widget) m_widget->update();
 }

@@ -155,6 +155,9 @@ public:
     int addBitmap(const QPixmap& pixmap);
     // The bitmap of that number; null when there is none.
     QPixmap bitmapAt(int n) const;
+    // The resource name a number was registered with ("" for a pixmap
+    // given as such, or no such number).
+    QString bitmapName(int n) const;
 
     // ---- Navigation ------------------------------------------------------
     void goTop();
@@ -270,6 +273,7 @@ private:
     std::function<bool()> m_atEnd;               // no current row
 
     std::vector<QPixmap> m_bitmaps;
+    std::vector<QString> m_bitmapNames;  // per number, "" for a bare pixmap
     std::vector<int> m_widths;
     std::vector<Row> m_rows;
     uint64_t m_pos = 0;

@@ -1,5 +1,7 @@
 #include "util/Date.h"
 
+#include "util/Clock.h"
+
 #include <cctype>
 #include <cstdio>
 #include <ctime>
@@ -55,10 +57,8 @@ Date Date::fromYmd(int year, int month, int day) {
 }
 
 Date Date::today() {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    return fromYmd(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+    const QDate now = Clock::now().date();
+    return fromYmd(now.year(), now.month(), now.day());
 }
 
 int Date::year() const {

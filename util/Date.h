@@ -25,6 +25,7 @@ public:
     static Date fromJulian(int32_t julianDay);
     // An impossible date (31 April, month 13, year 0) gives the empty date.
     static Date fromYmd(int year, int month, int day);
+    // The date of the program clock (util/Clock.h).
     static Date today();
     // Eight digits year, month, day; anything else gives the empty date.
     static Date fromDtos(std::string_view text);

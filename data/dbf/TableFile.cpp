@@ -5,6 +5,7 @@
 
 #include "data/dbf/FieldCodec.h"
 #include "data/dbf/TableScan.h"
+#include "util/Date.h"
 
 #include <unistd.h>
 
@@ -22,11 +23,10 @@ struct Today {
     int year, month, day;
 };
 
+// The date of last write in the header: the program's day.
 Today today() {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+    const Date d = Date::today();
+    return {d.year(), d.month(), d.day()};
 }
 
 }  // namespace

@@ -152,9 +152,13 @@ TEST_F(Screens, ClientsThroughTheirForms) {
     s.on("RICCLI", [&](QWidget* w) { press(w, 203); });  // "Tutti"
     s.on("CLIENTI", [&](QWidget* w) {
         EXPECT_EQ(w->windowTitle(), "Clienti - 1 di 1");
-        press(w, 208);  // not there yet: says so
+        press(w, 208);  // the client's ticket books
+    });
+    s.on("ABBONAMENTI", [&](QWidget* w) {
+        EXPECT_EQ(w->windowTitle(), "Abbonamenti di Rossi");
         press(w, 201);
     });
+    s.on("CLIENTI", [&](QWidget* w) { press(w, 201); });
 
     clienti();
     ASSERT_TRUE(s.done()) << s.pending().toStdString();
@@ -164,9 +168,8 @@ TEST_F(Screens, ClientsThroughTheirForms) {
 
     QStringList shown;
     for (const auto& m : messages()) shown << m.text;
-    EXPECT_EQ(shown,
-              (QStringList{"Campo non valido.", "Cliente già presente.",
-                           "Confermi la cancellazione?", "Funzione non ancora disponibile."}));
+    EXPECT_EQ(shown, (QStringList{"Campo non valido.", "Cliente già presente.",
+                                  "Confermi la cancellazione?"}));
     EXPECT_EQ(data::currentSlot(), callerSlot);
     EXPECT_TRUE(data::usedSlots().empty());
 

@@ -36,6 +36,30 @@ quit
     EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
 }
 
+// "--clock" fixes the program's clock: the status bar stands at that date
+// and time until a "clock" step moves it. A time that is no time is refused
+// before the program starts.
+TEST_F(Driver, TheClockStandsWhereTheCommandLineAndTheScriptPutIt) {
+    DravRun run = runDrav(m_data.path(), R"(expect-text statusDate 05/03/26
+expect-text statusTime 10:40:00
+clock 2027-01-01 00:05
+expect-text statusDate 01/01/27
+expect-text statusTime 00:05:00
+quit
+)",
+                          {.extra = {"--clock", "2026-03-05 10:40"}});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+    for (const char* bad : {"2026-03-05", "2026-02-30 10:40", "ieri"}) {
+        SCOPED_TRACE(bad);
+        run = runDrav(m_data.path(), "quit\n", {.extra = {"--clock", bad}});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.contains("--clock takes \"YYYY-MM-DD HH:MM\""))
+            << run.err.toStdString();
+        EXPECT_TRUE(run.startup.isEmpty());
+    }
+}
+
 // The first step that does not hold ends the run with 1, named with its
 // line; the steps after it never run.
 TEST_F(Driver, AFailingStepIsNamedAndEndsTheRun) {

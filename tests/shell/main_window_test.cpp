@@ -3,6 +3,7 @@
 // operation through the command table.
 #include "shell/Commands.h"
 #include "shell/MainWindow.h"
+#include "tests/support/FixedClock.h"
 #include "tests/support/ScriptedPort.h"
 #include "tests/support/gui/Screenshot.h"
 #include "util/Date.h"
@@ -178,12 +179,11 @@ TEST_F(MainWindowTest, StatusBarShowsIndicatorsDateAndTime) {
         << status("statusTime").toStdString();
 
     // The fields follow the clock on their own.
-    QDateTime fake(QDate(2026, 3, 5), QTime(0, 2, 3));
-    m_window.TEST_setClock([&] { return fake; });
+    test::FixedClock clock(QDateTime(QDate(2026, 3, 5), QTime(0, 2, 3)));
     EXPECT_TRUE(QTest::qWaitFor([&] { return status("statusTime") == "00:02:03"; }, kWaitMs));
     EXPECT_EQ(status("statusDate"), "05/03/26");
-    fake = QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return status("statusTime") == "23:59:59"; }, kWaitMs));
+    clock.set("1999-12-31 23:59");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return status("statusTime") == "23:59:00"; }, kWaitMs));
     EXPECT_EQ(status("statusDate"), "31/12/99");
     test::saveScreenshot(&m_window, "main_window");
 }
@@ -219,17 +219,6 @@ TEST_F(MainWindowTest, EveryMenuItemAndButtonReachesItsOperation) {
     EXPECT_EQ(called, expected);
 
     for (size_t i = 0; i < all.size(); ++i) TEST_setCommandHandler(all[i], saved[i]);
-}
-
-TEST_F(MainWindowTest, OperationsNotYetAvailableSaySoAndNothingElse) {
-    test::ScopedScriptedPort port;
-    find<QAction>("actionDESTINATARI")->trigger();
-    QTest::mouseClick(find<QToolButton>("toolCONTABILITA"), Qt::LeftButton);
-    ASSERT_EQ(port.log().messages.size(), 2u);
-    for (const auto& m : port.log().messages) {
-        EXPECT_EQ(m.text, "Funzione non ancora disponibile.");
-        EXPECT_EQ(m.mode, 1);
-    }
 }
 
 TEST_F(MainWindowTest, ACommandIsARecoveryPoint) {

@@ -323,5 +323,52 @@ TEST_F(BrowseNav, StabilizeAfterAnAppendAndAfterADelete) {
     EXPECT_EQ(f.list->nRowPos, f.list->nRowCount());
 }
 
+// The view resized: the current record stays highlighted and in view, and
+// the window stays filled (fewer rows: the rows above it go; more rows: the
+// records above it come in when none are left below).
+TEST_F(BrowseNav, AResizedViewKeepsTheCurrentRecordInView) {
+    makeTable("ATTIVITA", activities(40));
+    data::Table& t = open("ATTIVITA");
+    ListForm f;
+    ASSERT_TRUE(f.show());
+    BrowseView* v = f.list->view();
+    const int R = f.list->nRowCount();
+    ASSERT_GE(R, 4);
+    const int rh = f.list->rowHeight();
+    struct Case {
+        const char* name;
+        bool bottom;  // at the last record, else on the last row of the first page
+        int rows;     // rows that fit after the resize
+        int row;      // the highlighted row afterwards
+    } cases[] = {
+        {"fewer rows, last row", false, 2, 2},
+        {"fewer rows, at the end", true, 2, 2},
+        {"one row", false, 1, 1},
+        {"more rows, at the end", true, R, R},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        v->resize(v->width(), v->height() + (R - f.list->nRowCount()) * rh);
+        ASSERT_EQ(f.list->nRowCount(), R);
+        if (c.bottom) {
+            f.list->goBottom();
+        } else {
+            f.list->goTop();
+            for (int i = 1; i < R; ++i) f.list->goDown();
+        }
+        if (c.rows == R) {  // from fewer rows back to all of them
+            v->resize(v->width(), v->height() - (R - 2) * rh);
+            ASSERT_EQ(f.list->nRowCount(), 2);
+        }
+        const std::string current = text(t, "ATTIVITA");
+        v->resize(v->width(), v->height() + (c.rows - f.list->nRowCount()) * rh);
+        ASSERT_EQ(f.list->nRowCount(), c.rows);
+        EXPECT_EQ(f.list->nRowPos, c.row);
+        EXPECT_EQ(f.list->rowsShown(), c.rows);
+        EXPECT_EQ(f.highlighted().toStdString(), current);
+        EXPECT_EQ(text(t, "ATTIVITA"), current);
+    }
+}
+
 }  // namespace
 }  // namespace drav::ui

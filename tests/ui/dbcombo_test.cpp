@@ -116,6 +116,21 @@ TEST_F(DbComboTest, AClickPicksTheRow) {
     expectTidy(c);
 }
 
+// The list opens on the first client; clicking it at once picks it.
+TEST_F(DbComboTest, TheRowTheListOpensOnIsPickedAtOnce) {
+    Card c;
+    ASSERT_TRUE(test::showForm(c.form));
+    whenListShown([&](TDialog&, TWBrowse& list) {
+        QTest::mouseClick(list.widget(), Qt::LeftButton, {},
+                          list.cellRect(list.nRowPos, 1).center());
+    });
+    EXPECT_TRUE(dbCombo(*c.field, c.button, args()));
+    EXPECT_EQ(c.shown(), "Bianchi");
+    EXPECT_EQ(c.cliente.substr(0, 7), "Bianchi");
+    EXPECT_EQ(c.changes, 1);
+    expectTidy(c);
+}
+
 TEST_F(DbComboTest, TypingSearchesAndEnterPicks) {
     Card c;
     ASSERT_TRUE(test::showForm(c.form));

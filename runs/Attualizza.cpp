@@ -1,0 +1,7 @@
+#include "runs/Attualizza.h"
+
+namespace drav::runs {
+
+void attualizza() {}
+
+}  // namespace drav::runs
