@@ -1,5 +1,7 @@
 #include "print/Launcher.h"
 
+#include "util/Error.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QProcess>
@@ -24,10 +26,21 @@ int ProcessLauncher::run(const QString& program, const QStringList& args) {
     if (!process.waitForStarted()) return -1;
     while (!process.waitForFinished(50)) {
         if (process.state() == QProcess::NotRunning) break;
+        if (notedProgramEnd()) {
+            // The program ends: the started one goes on by itself.
+            process.closeReadChannel(QProcess::StandardOutput);
+            process.closeReadChannel(QProcess::StandardError);
+            return -1;
+        }
         QCoreApplication::processEvents();
     }
     if (process.exitStatus() != QProcess::NormalExit) return -1;
     return process.exitCode();
+}
+
+bool ProcessLauncher::start(const QString& program, const QStringList& args) {
+    if (m_substitute.isEmpty()) return QProcess::startDetached(program, args);
+    return QProcess::startDetached(m_substitute, QStringList{program} + args);
 }
 
 bool ProcessLauncher::openFile(const QString& path) {

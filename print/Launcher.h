@@ -16,6 +16,10 @@ public:
     // Runs a program with arguments and waits until it ends, window events
     // still being handled; its exit code, -1 when it could not be started.
     virtual int run(const QString& program, const QStringList& args) = 0;
+    // Starts a program and lets it go on by itself; false when it could not
+    // be started. A mail program that is already running hands the new mail
+    // to its running copy and returns at once, long before the mail is sent.
+    virtual bool start(const QString& program, const QStringList& args) = 0;
     // Opens a file with the program the desktop associates with its type.
     virtual bool openFile(const QString& path) = 0;
 };
@@ -27,6 +31,7 @@ class ProcessLauncher : public Launcher {
 public:
     explicit ProcessLauncher(QString substitute = {}) : m_substitute(std::move(substitute)) {}
     int run(const QString& program, const QStringList& args) override;
+    bool start(const QString& program, const QStringList& args) override;
     bool openFile(const QString& path) override;
 
 private:

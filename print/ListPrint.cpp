@@ -8,7 +8,10 @@ namespace drav::print {
 
 ValueBlock field(data::Table& table, const char* name) {
     const int pos = table.needField(name);
-    return [&table, pos] { return table.get(pos); };
+    auto read = [&table, pos] { return table.get(pos); };
+    const data::FieldDef& def = table.fieldDef(pos);
+    if (def.type == 'N') return NumberFieldBlock{read, def.length, def.decimals};
+    return read;
 }
 
 void printListed(data::Table& table, const QString& document, const QString& head,

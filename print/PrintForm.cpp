@@ -134,6 +134,9 @@ bool PrintForm::validate() {
         if (c.from < 1 || c.from > m_pageCount) return fail(m_from);
         if (c.to < c.from || c.to < 1 || c.to > m_pageCount) return fail(m_to);
     }
+    // No copies prints nothing and says nothing; thousands would tie up the
+    // printer for the whole office.
+    if (c.copies < 1 || c.copies > 99) return fail(m_copies);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "print/PrinterSettings.h"
+#include "ui/OwnerWindow.h"
 
 #include <QApplication>
 #include <QPageSetupDialog>
@@ -28,7 +29,7 @@ bool pSetup() {
     if (!s.printer.isEmpty()) printer.setPrinterName(s.printer);
     printer.setPageSize(s.pageSize);
     printer.setPageOrientation(s.orientation);
-    QPageSetupDialog dialog(&printer, QApplication::activeWindow());
+    QPageSetupDialog dialog(&printer, ui::ownerWindow());
     if (dialog.exec() != QDialog::Accepted) return false;
     if (printer.outputFormat() == QPrinter::NativeFormat) s.printer = printer.printerName();
     s.pageSize = printer.pageLayout().pageSize();

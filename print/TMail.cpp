@@ -3,6 +3,8 @@
 #include "print/Launcher.h"
 #include "util/Messages.h"
 
+#include <QUrl>
+
 namespace drav::print {
 
 TMail::TMail(QString subject, QString noteText, QString msgType, QString conversationId,
@@ -34,8 +36,15 @@ int mapiSendMail(const QString& subject, const QString& noteText,
     for (size_t i = 1; i < recipients.size(); ++i)
         args << QStringLiteral("--cc") << recipients[i].address;
     for (const MailFile& f : files) args << QStringLiteral("--attach") << f.path;
-    if (!recipients.empty()) args << recipients.front().address;
-    return launcher().run(QStringLiteral("xdg-email"), args);
+    // The main recipient goes as a mailto address: one starting with "-"
+    // would otherwise reach the mail program as an option.
+    if (!recipients.empty()) {
+        QUrl to;
+        to.setScheme(QStringLiteral("mailto"));
+        to.setPath(recipients.front().address.trimmed());
+        args << QString::fromLatin1(to.toEncoded());
+    }
+    return launcher().start(QStringLiteral("xdg-email"), args) ? 0 : -1;
 }
 
 }  // namespace drav::print

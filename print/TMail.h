@@ -3,7 +3,8 @@
 //
 // On an ordinary station the desktop's mail program is asked through
 // xdg-email (subject, text, the first recipient as main recipient and the
-// others in copy, the attachments); each send starts the program anew.
+// others in copy, the attachments); each send starts the program anew and
+// does not wait for it: the attachments must stay until the program ends.
 #pragma once
 
 #include <QString>
@@ -48,8 +49,8 @@ private:
     bool m_lFromUser;
 };
 
-// MAPISENDMAIL: hands the mail to the mail program; its result code, -1
-// when the program could not be started.
+// MAPISENDMAIL: hands the mail to the mail program, started on its own;
+// 0, or -1 when the program could not be started.
 int mapiSendMail(const QString& subject, const QString& noteText,
                  const std::vector<MailAddress>& recipients, const std::vector<MailFile>& files);
 

@@ -1,4 +1,5 @@
 #include "print/TPreview.h"
+#include "ui/OwnerWindow.h"
 
 #include "print/PrintForm.h"
 #include "print/PrintJob.h"
@@ -46,7 +47,7 @@ void TPreview::run(TPrinter& printer, bool noPrint) {
         printer.end();
         return;
     }
-    QPointer<QWidget> caller = QApplication::activeWindow();
+    QPointer<QWidget> caller = ui::ownerWindow();
     {
         TPreview preview(printer, noPrint);
         preview.setWindowModality(Qt::ApplicationModal);

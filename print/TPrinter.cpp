@@ -1,4 +1,5 @@
 #include "print/TPrinter.h"
+#include "ui/OwnerWindow.h"
 
 #include "print/PageGrid.h"
 #include "print/ProgressForm.h"
@@ -66,8 +67,8 @@ TPrinter::TPrinter(const QString& document, bool preview, bool noPrint,
         p->setDocName(m_cDocument);
         m_jobStarted = true;
     }
-    if (QApplication* app = widgetApp()) {
-        m_hWnd = app->activeWindow();
+    if (widgetApp()) {
+        m_hWnd = ui::ownerWindow();
         m_oDlg = std::make_unique<ProgressForm>(m_cDocument, [this] { cancel(); });
         m_oDlg->setPage(m_nPage);
         m_oDlg->show();

@@ -9,6 +9,7 @@
 #include "print/PagePicture.h"
 #include "print/TMail.h"
 #include "print/TPrinter.h"
+#include "ui/OwnerWindow.h"
 #include "util/Messages.h"
 #include "util/NetMarker.h"
 #include "util/Paths.h"
@@ -37,6 +38,20 @@ QString fileNameOf(const QString& title) {
     return name + QStringLiteral(".pdf");
 }
 
+// A folder of its own for each mail's attachment in the instance folder,
+// so the attachment keeps the document's name and a second mail of the same
+// document never overwrites the first one while its mail program still
+// needs it.
+QDir mailFolder() {
+    std::string folder = instanceFolder();
+    QDir base(folder.empty() ? QDir::currentPath() : QString::fromStdString(folder));
+    for (int n = 1;; ++n) {
+        const QString name = QStringLiteral("MAIL%1").arg(n, 3, 10, QLatin1Char('0'));
+        if (base.mkdir(name)) return QDir(base.filePath(name));
+        if (!base.exists(name)) return base;  // cannot make one: the folder itself
+    }
+}
+
 }  // namespace
 
 std::optional<QString> confirmPdfName(QString chosen) {
@@ -62,17 +77,15 @@ bool TPrinter::savePdf(const std::optional<QString>& file, bool fromPreview, boo
     } else if (!mail) {
         if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
         QString proposed = QDir::current().filePath(fileNameOf(m_cDocument));
-        QString chosen = QFileDialog::getSaveFileName(
-            QApplication::activeWindow(), QStringLiteral("Salva in"), proposed,
-            QStringLiteral("File PDF (*.pdf)"), nullptr, QFileDialog::DontConfirmOverwrite);
+        QString chosen = QFileDialog::getSaveFileName(ui::ownerWindow(), QStringLiteral("Salva in"),
+                                                      proposed, QStringLiteral("File PDF (*.pdf)"),
+                                                      nullptr, QFileDialog::DontConfirmOverwrite);
         if (chosen.isEmpty()) return false;
         std::optional<QString> target = confirmPdfName(chosen);
         if (!target) return false;
         path = *target;
     } else {
-        std::string folder = instanceFolder();
-        path = folder.empty() ? QDir::current().filePath(fileNameOf(m_cDocument))
-                              : QString::fromStdString(folder) + fileNameOf(m_cDocument);
+        path = mailFolder().filePath(fileNameOf(m_cDocument));
     }
 
     waitMsg(QStringLiteral("Generazione PDF in corso..."));
@@ -122,12 +135,21 @@ bool TPrinter::savePdf(const std::optional<QString>& file, bool fromPreview, boo
             code = message.nRetCode();
             message.end();
         } else {
-            code = launcher().run(QStringLiteral("thunderbird"),
+            code = launcher().start(QStringLiteral("thunderbird"),
                                   {QStringLiteral("-compose"),
-                                   QStringLiteral("attachment='") + path + QStringLiteral("'")});
+                                   QStringLiteral("attachment='") + path + QStringLiteral("'")})
+                       ? 0
+                       : -1;
         }
-        QFile::remove(path);
-        if (code != 0) msgInfo(QStringLiteral("Error initializing mail."));
+        // The mail program reads the attachment when the user sends, long
+        // after it was started: the file stays until the instance ends
+        // (its folder goes then), unless nothing could take it.
+        if (code != 0) {
+            QFile::remove(path);
+            const QDir folder = QFileInfo(path).dir();
+            if (folder.dirName().startsWith(QLatin1String("MAIL"))) QDir().rmdir(folder.path());
+            msgInfo(QStringLiteral("Error initializing mail."));
+        }
     } else if (fromPreview && !file) {
         launcher().openFile(path);
     }

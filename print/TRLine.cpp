@@ -43,6 +43,10 @@ TRLine::TRLine(TReport& report, std::vector<TextBlock> titles, std::vector<Value
       lFooter(footer) {
     const std::string picture = pictures.empty() ? std::string() : pictures.front();
     aPicture.assign(aLine.size(), picture);
+    for (const ValueBlock& v : aLine) {
+        const auto* f = v.target<NumberFieldBlock>();
+        aShape.push_back(f ? std::optional(std::pair(f->length, f->decimals)) : std::nullopt);
+    }
     aAlign.assign(std::max(aLine.size(), aTitle.size()), align);
     aTitleFont.assign(aTitle.size(), 1);
     aFont.assign(aLine.size(), [font] { return font; });
@@ -64,6 +68,12 @@ QString TRLine::formatted(size_t line, const Value& value) const {
         }
         case 'N': {
             double n = std::get<double>(value);
+            if (picture.empty() && line < aShape.size() && aShape[line]) {
+                const auto [length, decimals] = *aShape[line];
+                std::string shape(std::max(1, decimals > 0 ? length - decimals - 1 : length), '9');
+                if (decimals > 0) shape += '.' + std::string(decimals, '9');
+                return QString::fromStdString(transform(n, shape));
+            }
             if (picture.empty()) return plainNumber(n);
             return QString::fromStdString(transform(n, picture));
         }

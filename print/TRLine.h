@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace drav::print {
@@ -24,6 +25,16 @@ enum class Align { Left = 1, Right = 2, Center = 3 };
 
 using TextBlock = std::function<QString()>;
 using ValueBlock = std::function<Value()>;
+
+// A value block that reads a numeric field of a table: without a picture
+// its numbers print at the field's own width and decimals, as the field
+// holds them, so the columns after it stay where the report put them.
+struct NumberFieldBlock {
+    std::function<Value()> read;
+    int length = 10;
+    int decimals = 0;
+    Value operator()() const { return read(); }
+};
 
 class TRLine {
 public:
@@ -59,6 +70,7 @@ public:
     std::vector<TextBlock> aTitle;
     std::vector<ValueBlock> aLine;
     std::vector<std::string> aPicture;
+    std::vector<std::optional<std::pair<int, int>>> aShape;  // a number field's width, decimals
     std::vector<Align> aAlign;
     std::vector<int> aTitleFont;
     std::vector<std::function<int()>> aFont;

@@ -4,6 +4,7 @@
 
 #include "shell/Commands.h"
 #include "shell/KeyLocks.h"
+#include "ui/OwnerWindow.h"
 #include "util/Clock.h"
 #include "util/Date.h"
 
@@ -154,6 +155,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("DRAV"));
     setWindowTitle(kTitle);
     setWindowIcon(QIcon(resource("ICONA")));
+    ui::setMainWindow(this);
 
     // The work area stays empty: every screen opens as a modal window over
     // it. It has the desktop's application-workspace colour.
@@ -187,8 +189,7 @@ void MainWindow::buildMenu() {
                                   QLatin1String(commandName(item.command)));
             action->setStatusTip(QString::fromUtf8(item.hint));
             Command command = item.command;
-            connect(action, &QAction::triggered, this,
-                    [this, command] { runCommand(command, this); });
+            connect(action, &QAction::triggered, this, [this, command] { runOne(command); });
         }
     }
 }
@@ -224,8 +225,7 @@ void MainWindow::buildToolBar() {
         button->setFixedSize(kButtonWidth, kButtonHeight);
         button->setFocusPolicy(Qt::NoFocus);
         Command command = def.command;
-        connect(button, &QToolButton::clicked, this,
-                [this, command] { runCommand(command, this); });
+        connect(button, &QToolButton::clicked, this, [this, command] { runOne(command); });
         m_toolBar->addWidget(button);
     }
 }
@@ -236,8 +236,21 @@ void MainWindow::setCommandsEnabled(bool enabled) {
     m_toolBar->setEnabled(enabled);
 }
 
+void MainWindow::runOne(Command command) {
+    // A click that reaches the menu while a command runs (its boxes owned
+    // by another window, or the program not in front) would start a second
+    // command inside the first: it is refused.
+    if (m_commandRunning) return;
+    m_commandRunning = true;
+    struct Done {
+        bool& running;
+        ~Done() { running = false; }
+    } done{m_commandRunning};
+    runCommand(command, this);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (m_commandsEnabled)
+    if (m_commandsEnabled && !m_commandRunning)
         event->accept();
     else
         event->ignore();

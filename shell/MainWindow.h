@@ -10,6 +10,8 @@
 // fields "statusNum", "statusCaps", "statusDate", "statusTime".
 #pragma once
 
+#include "shell/Commands.h"
+
 #include <QDateTime>
 #include <QMainWindow>
 #include <QTimer>
@@ -37,6 +39,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Runs a command of the menu or the tool bar, one at a time: neither
+    // another command nor the window's close is taken while it runs.
+    void runOne(Command command);
     void buildMenu();
     void buildToolBar();
     void buildStatusBar();
@@ -51,6 +56,7 @@ private:
     QLabel* m_time = nullptr;
     QTimer m_timer;
     bool m_commandsEnabled = true;
+    bool m_commandRunning = false;
 };
 
 }  // namespace drav::shell

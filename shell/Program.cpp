@@ -10,6 +10,7 @@
 #include "util/Clock.h"
 #include "util/Date.h"
 #include "util/Error.h"
+#include "util/FatalEnd.h"
 #include "util/Paths.h"
 #include "util/Settings.h"
 
@@ -31,7 +32,10 @@ namespace {
 class EndOfProgram {
 public:
     EndOfProgram() = default;
-    ~EndOfProgram() { endOfProgram(); }
+    ~EndOfProgram() {
+        setFatalEndSteps(nullptr);
+        endOfProgram();
+    }
     EndOfProgram(const EndOfProgram&) = delete;
     EndOfProgram& operator=(const EndOfProgram&) = delete;
 };
@@ -221,6 +225,8 @@ int dravMain(int argc, char** argv) {
     if (driver) driver->start();
 
     EndOfProgram end;
+    // A fatal error ends the process where it stands: its steps run there.
+    setFatalEndSteps([] { endOfProgram(); });
     int code;
     try {
         code = programExitCode(mainProcedure(app, options));

@@ -146,7 +146,7 @@ void BrowseView::paintHeader(QPainter& p, const QRect& area) {
         const QString title = c <= b.aHeaders.size() ? b.aHeaders.at(c - 1).trimmed() : QString();
         p.setPen(b.nClrForeHead);
         p.setFont(b.bFont ? b.bFont(c) : font());
-        p.drawText(text, alignOf(b.aJustify[static_cast<size_t>(c) - 1]) | Qt::TextSingleLine,
+        p.drawText(text, alignOf(b.justify(c)) | Qt::TextSingleLine,
                    fontMetrics().elidedText(title, Qt::ElideRight, text.width()));
     }
 }
@@ -174,7 +174,7 @@ void BrowseView::paintRows(QPainter& p, const QRect& area) {
                 p.fillRect(cell, cb);
             else if (b.hBkgBmp.isNull())
                 p.fillRect(cell, back);
-            const Qt::Alignment align = alignOf(b.aJustify[static_cast<size_t>(c) - 1]);
+            const Qt::Alignment align = alignOf(b.justify(c));
             const QRect inner = cell.adjusted(kPad, 0, -kPad, 0);
             if (int n = b.cellBitmap(r, c)) {
                 const QPixmap pm = b.bitmapAt(n);

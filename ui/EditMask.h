@@ -41,6 +41,10 @@ public:
 
     // The mask used while a number is edited: no digit-group separators.
     EditMask withoutCommas() const;
+    // The same functions over another template.
+    EditMask withTemplate(const QString& templ) const {
+        return EditMask(build(m_functions, templ));
+    }
     // The mask without "Z": zero shows as "0" or "0,00".
     EditMask withoutZ() const;
 

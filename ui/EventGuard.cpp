@@ -10,13 +10,12 @@
 namespace drav::ui {
 namespace {
 
-std::optional<int> g_programEnd;
 std::function<void(int)> g_stopper;
 
 }  // namespace
 
 void runGuarded(const std::function<void()>& fn) {
-    if (g_programEnd) return;  // the program is ending: no more screen code
+    if (notedProgramEnd()) return;  // the program is ending: no more screen code
     try {
         fn();
     } catch (const Abandoned&) {
@@ -27,8 +26,8 @@ void runGuarded(const std::function<void()>& fn) {
 }
 
 void requestProgramEnd(int code) {
-    if (g_programEnd) return;
-    g_programEnd = code;
+    if (notedProgramEnd()) return;
+    noteProgramEnd(code);
     // Each nested loop returns to its activate(), which rethrows.
     rejectModalWindows();
     if (g_stopper) g_stopper(code);
@@ -40,16 +39,23 @@ void rejectModalWindows() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->isModal())
             open.append(d);
+    // A pick list under a field is a popup its caller waits for: it goes
+    // too, or the caller would wait for it forever.
+    QList<QPointer<QWidget>> popups;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowType() == Qt::Popup) popups.append(w);
+    for (const QPointer<QWidget>& p : popups)
+        if (p) p->hide();
     for (const QPointer<QDialog>& d : open)
         if (d) d->done(QDialog::Rejected);
 }
 
 std::optional<int> pendingProgramEnd() {
-    return g_programEnd;
+    return notedProgramEnd();
 }
 
 void rethrowPendingProgramEnd() {
-    if (g_programEnd) throw ProgramEnd(*g_programEnd);
+    if (std::optional<int> code = notedProgramEnd()) throw ProgramEnd(*code);
 }
 
 void setMainLoopStopper(std::function<void(int)> stopper) {
@@ -57,7 +63,7 @@ void setMainLoopStopper(std::function<void(int)> stopper) {
 }
 
 void TEST_clearProgramEnd() {
-    g_programEnd.reset();
+    noteProgramEnd(std::nullopt);
 }
 
 }  // namespace drav::ui

@@ -1,4 +1,5 @@
 #include "ui/QtUserPort.h"
+#include "ui/OwnerWindow.h"
 
 #include "ui/Resources.h"
 
@@ -11,7 +12,7 @@ namespace drav::ui {
 int QtUserPort::showMessage(const QString& text, int mode, const QString& title) {
     QString plain = text;
     plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(ownerWindow());
     box.setObjectName(QStringLiteral("POPMSG"));
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);
@@ -95,7 +96,7 @@ void QtUserPort::waitForEvents() {
 }
 
 void QtUserPort::disableActiveWindow() {
-    QPointer<QWidget> w = QApplication::activeWindow();
+    QPointer<QWidget> w = ownerWindow();
     if (w) w->setEnabled(false);
     m_disabled.push_back(w);
 }

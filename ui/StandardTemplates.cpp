@@ -22,9 +22,10 @@ void msgGetTemplate(QWidget& w) {
 }
 
 // INFOS: the maker's bitmap 101, labels 102 (title), 103 (version), 104
-// (year) and 105, the supplier's lines under a separator, button 201.
+// (year) and 105, button 201. Nothing else: the box names the program, and
+// no address or telephone number that nobody answers.
 void infosTemplate(QWidget& w) {
-    TemplateBuilder b(w, 200, 138);
+    TemplateBuilder b(w, 200, 83);
     b.image(101, QStringLiteral("KOLT"), QRect(10, 10, 36, 36));
     QLabel* title = b.say(102, QString(), QRect(56, 10, 136, 11));
     QFont bold = title->font();
@@ -34,14 +35,7 @@ void infosTemplate(QWidget& w) {
     b.say(103, QString(), QRect(56, 23, 136, 9));
     b.say(104, QString(), QRect(56, 33, 136, 9));
     b.say(105, QString(), QRect(56, 43, 136, 9));
-    b.line(QRect(8, 58, 184, 2));
-    b.say(kStaticId, QStringLiteral("KOLT Software di Marvesto"), QRect(10, 64, 180, 9));
-    b.say(kStaticId, QStringLiteral("Via dei Corrieri 14 - 20121 Milano (MI)"),
-          QRect(10, 74, 180, 9));
-    b.say(kStaticId, QStringLiteral("Telefono: 02 1234 5678"), QRect(10, 84, 180, 9));
-    b.say(kStaticId, QStringLiteral("Email: assistenza@kolt-software.example"),
-          QRect(10, 94, 180, 9));
-    b.button(201, QStringLiteral("&Chiudi"), QRect(75, 115, 50, 15), true);
+    b.button(201, QStringLiteral("&Chiudi"), QRect(75, 60, 50, 15), true);
 }
 
 // PRINTDLG: a frame with bitmap button 101 ("PRINT"), the fixed label and

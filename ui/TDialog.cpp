@@ -1,4 +1,5 @@
 #include "ui/TDialog.h"
+#include "ui/OwnerWindow.h"
 
 #include "ui/EventGuard.h"
 #include "ui/FormTemplate.h"
@@ -67,7 +68,7 @@ int TDialog::activate(ActivateArgs args) {
         return nResult;
     }
 
-    QWidget* owner = args.owner ? args.owner : QApplication::activeWindow();
+    QWidget* owner = args.owner ? args.owner : ownerWindow();
     if (owner == this) owner = nullptr;
     if (owner && parentWidget() != owner) setParent(owner, windowFlags());
 

@@ -5,6 +5,7 @@
 #include "util/NumFormat.h"
 #include "util/Text.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -98,12 +99,9 @@ TGet::TGet(int id, Binding value, TContainer& form, TGetArgs args, std::source_l
     m_kind = typeLetter(v);
     if (m_kind == 'U') m_kind = 'C';
     if (m_kind == 'D' && m_mask.isEmpty()) m_mask = EditMask(dateTemplate());
-    if (m_kind == 'N' && m_mask.isEmpty()) {
-        // A number bound without a mask shows the ten digits of a computed
-        // value, with two decimals when it has a fraction.
-        double d = std::get<double>(v);
-        m_mask = EditMask(d == static_cast<long long>(d) ? QStringLiteral("9999999999")
-                                                         : QStringLiteral("9999999999.99"));
+    if (m_kind == 'N' && !m_mask.hasTemplate()) {
+        m_numberDefault = true;
+        m_mask = numberMask(std::get<double>(v));
     }
     if (m_kind == 'C') m_fieldLen = static_cast<int>(std::get<std::string>(v).size());
     m_activeMask = m_mask;
@@ -133,9 +131,15 @@ bool TGet::overtype() const {
 
 int TGet::maxLength() const {
     switch (m_kind) {
-        case 'N':
-            return static_cast<int>(
-                formatNumber(std::get<double>(bSetGet.value()), m_activeMask.withoutZ()).size());
+        case 'N': {
+            // The number's own places only: the text around them in a
+            // template such as "99 %" is shown, never typed.
+            qsizetype places =
+                formatNumber(std::get<double>(bSetGet.value()), m_activeMask.withoutZ()).size();
+            for (QChar t : m_activeMask.templ())
+                if (!QStringLiteral("9#.,").contains(t)) --places;
+            return static_cast<int>(places);
+        }
         case 'D':
             return static_cast<int>(m_mask.templ().size());
         case 'L':
@@ -154,7 +158,8 @@ QString TGet::valueText(bool editing) const {
         case 'N': {
             const double d = isNumber(v) ? std::get<double>(v) : 0.0;
             // While editing: no digit-group separators, and zero shows as 0.
-            EditMask m = editing ? m_mask.withoutCommas().withoutZ() : m_mask;
+            const EditMask shown = m_numberDefault ? numberMask(d) : m_mask;
+            EditMask m = editing ? shown.withoutCommas().withoutZ() : shown;
             return formatNumber(d, m).trimmed();
         }
         case 'D':
@@ -258,6 +263,12 @@ bool TGet::hasInvalidDate() const {
     return Date::fromText(m_buffer.toStdString()).isEmpty();
 }
 
+EditMask TGet::numberMask(double value) const {
+    return m_mask.withTemplate(value == static_cast<long long>(value)
+                                   ? QStringLiteral("9999999999")
+                                   : QStringLiteral("9999999999.99"));
+}
+
 bool TGet::numberTooBig() const {
     if (m_kind != 'N') return false;
     const Value v = bSetGet.value();
@@ -270,7 +281,9 @@ void TGet::focusIn() {
     if (m_editing) return;
     m_editing = true;
     // Numbers are edited without digit-group separators.
-    m_activeMask = m_kind == 'N' ? m_mask.withoutCommas() : m_mask;
+    m_activeMask = m_kind != 'N'     ? m_mask
+                   : m_numberDefault ? m_mask.withTemplate(QStringLiteral("9999999999.99"))
+                                     : m_mask.withoutCommas();
     m_valueAtEdit = bSetGet.value();
     m_hasUndo = false;
     m_changed = false;
@@ -412,7 +425,7 @@ bool TGet::typeNumberChar(QChar c) {
     // A mask without decimals shows whole numbers only: a fraction typed
     // there would be stored yet never shown (a first invoice number 12,5
     // would read 13 on the form).
-    if (c == QLatin1Char(',') && m_activeMask.hasTemplate() &&
+    if (c == QLatin1Char(',') && !m_numberDefault && m_activeMask.hasTemplate() &&
         !m_activeMask.templ().contains(QLatin1Char('.')))
         return false;
     if (buf.size() >= maxLength()) return false;
@@ -422,6 +435,7 @@ bool TGet::typeNumberChar(QChar c) {
 }
 
 bool TGet::typeTextChar(QChar c) {
+    if (!fitsCp1252(QString(c))) return false;  // the table could not hold it
     c = m_mask.typed(c);
     Selection s = selectionOf(edit());
     QString buf = m_buffer;
@@ -566,6 +580,11 @@ bool TGet::clipboardKey(int key) {
         }
         case Qt::Key_V: {
             if (!clipboardAllowed()) return true;
+            if (!fitsCp1252(clip->text())) {
+                // Text the table could not hold: the field keeps what it had.
+                QApplication::beep();
+                return true;
+            }
             QString buf = m_buffer;
             int pos = s.any() ? s.start : s.caret;
             if (s.any()) buf.remove(s.start, s.length);

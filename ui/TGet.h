@@ -78,6 +78,8 @@ public:
     // that does not fit the mask.
     bool hasInvalidDate() const;
     bool numberTooBig() const;
+    // The mask of a number without a template, for that value.
+    EditMask numberMask(double value) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -114,6 +116,10 @@ private:
     EditMask m_activeMask;  // while editing a number: without ","
     char m_kind = 'C';
     int m_fieldLen = 0;
+    // A number without a template (no mask, or functions only such as "@9")
+    // shows the ten digits of a computed value, with two decimals when it has
+    // a fraction, whatever it held when the field was made.
+    bool m_numberDefault = false;
     QString m_buffer;
     bool m_editing = false;
     bool m_changed = false;          // typed since the field got the focus or was last stored

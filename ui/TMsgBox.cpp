@@ -1,4 +1,5 @@
 #include "ui/TMsgBox.h"
+#include "ui/OwnerWindow.h"
 
 #include "ui/FormTemplate.h"
 #include "ui/Resources.h"
@@ -88,7 +89,7 @@ void TMsgBox::create(const QString& text, const QString& title, std::optional<in
                      std::optional<int> rangeEnd, bool print) {
     end();
     initResources();
-    hWnd = QApplication::activeWindow();
+    hWnd = ownerWindow();
     m_print = print;
     m_text = text;
     auto* dlg = new WaitWindow;

@@ -3,7 +3,10 @@
 #include "ui/EventGuard.h"
 #include "util/Cp1252.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 
 namespace drav::ui {
@@ -85,6 +88,16 @@ void TMultiGet::assign() {
 
 bool TMultiGet::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_widget) {
+        if (event->type() == QEvent::KeyPress && !lReadOnly) {
+            // Text the table could not hold is refused where it is typed
+            // or pasted: the field keeps what it had.
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool paste = key->matches(QKeySequence::Paste);
+            if (!fitsCp1252(paste ? QGuiApplication::clipboard()->text() : key->text())) {
+                QApplication::beep();
+                return true;
+            }
+        }
         if (event->type() == QEvent::FocusIn && bGotFocus) runGuarded(bGotFocus);
         if (event->type() == QEvent::FocusOut) {
             assign();

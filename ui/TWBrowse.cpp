@@ -421,7 +421,7 @@ QString TWBrowse::cellText(int row, int col) const {
     const Value& v = m_rows[static_cast<size_t>(row) - 1].cells[static_cast<size_t>(col) - 1];
     if (isNil(v) || isNumber(v)) return {};
     QString text = isText(v) ? fromCp1252(std::get<std::string>(v)) : fromCp1252(cValToChar(v));
-    const Justify j = aJustify[static_cast<size_t>(col) - 1];
+    const Justify j = justify(col);
     return j == Justify::Left ? text : text.trimmed();
 }
 
@@ -841,7 +841,7 @@ std::optional<Value> TWBrowse::editColumn(std::optional<Value> value, const QStr
         e->setFrame(false);
         e->setFont(v->font());
         e->setGeometry(0, 0, cell.width() - buttons, cell.height());
-        const Justify j = aJustify[static_cast<size_t>(col) - 1];
+        const Justify j = justify(col);
         e->setAlignment((j == Justify::Right    ? Qt::AlignRight
                          : j == Justify::Center ? Qt::AlignHCenter
                                                 : Qt::AlignLeft) |

@@ -110,6 +110,12 @@ public:
     QStringList aHeaders;
     std::vector<int> aColSizes;
     std::vector<Justify> aJustify;
+    // The alignment of a column (from 1): left where none is set.
+    Justify justify(int col) const {
+        return col >= 1 && static_cast<size_t>(col) <= aJustify.size()
+                   ? aJustify[static_cast<size_t>(col) - 1]
+                   : Justify::Left;
+    }
     std::vector<Action> aActions;
     BrowseLine bLine;
     std::function<uint64_t()> bLogicLen;

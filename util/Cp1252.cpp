@@ -65,6 +65,15 @@ std::string toCp1252(const QString& text) {
     return out;
 }
 
+bool fitsCp1252(const QString& text) {
+    for (QChar qc : text) {
+        char16_t c = qc.unicode();
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) continue;
+        if (reverseHigh().find(c) == reverseHigh().end()) return false;
+    }
+    return true;
+}
+
 std::string cp(std::string_view utf8) {
     return toCp1252(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }

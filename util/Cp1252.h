@@ -16,6 +16,9 @@ namespace drav {
 QString fromCp1252(std::string_view bytes);
 // Characters outside the code page become "?".
 std::string toCp1252(const QString& text);
+// Whether every character has a place in the code page: the fields refuse
+// text that the tables cannot hold rather than store "?" for it.
+bool fitsCp1252(const QString& text);
 // Convenience for source literals (UTF-8) that must be compared with or
 // written into table bytes: toCp1252(QString::fromUtf8(text)).
 std::string cp(std::string_view utf8);

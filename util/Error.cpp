@@ -1,5 +1,7 @@
 #include "util/Error.h"
 
+#include "util/FatalEnd.h"
+
 #include "util/UserPort.h"
 
 #include <QString>
@@ -78,6 +80,18 @@ const char* genericDescription(int genCode) {
     }
 }
 
+namespace {
+std::optional<int> g_programEnd;
+}  // namespace
+
+void noteProgramEnd(std::optional<int> code) {
+    g_programEnd = code;
+}
+
+std::optional<int> notedProgramEnd() {
+    return g_programEnd;
+}
+
 ErrorHandler setErrorHandler(ErrorHandler handler) {
     return std::exchange(handlerSlot(), std::move(handler));
 }
@@ -111,6 +125,28 @@ ErrorOutcome raiseError(ErrorInfo info, std::source_location where) {
     }
 }
 
+namespace {
+std::function<void()>& fatalEndSlot() {
+    static std::function<void()> steps;
+    return steps;
+}
+}  // namespace
+
+std::function<void()> setFatalEndSteps(std::function<void()> steps) {
+    return std::exchange(fatalEndSlot(), std::move(steps));
+}
+
+void runFatalEndSteps() {
+    // Taken out first: a fatal error inside the steps does not run them again.
+    std::function<void()> steps = std::exchange(fatalEndSlot(), nullptr);
+    if (!steps) return;
+    try {
+        steps();
+    } catch (const std::exception&) {
+        // The process ends anyway; what could be done is done.
+    }
+}
+
 FatalHandler setFatalHandler(FatalHandler handler) {
     return std::exchange(fatalSlot(), std::move(handler));
 }
@@ -126,6 +162,7 @@ void fatalError(unsigned number, const std::string& text) {
         shown.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
         userPort().showMessage(shown, 1, QStringLiteral("Unrecoverable error %1: ").arg(number));
     }
+    runFatalEndSteps();
     std::exit(1);
 }
 

@@ -108,6 +108,12 @@ private:
     int m_code;
 };
 
+// An end of the program asked for where it cannot be thrown (inside a
+// window event) is noted here until it reaches main(); every wait loop ends
+// on it, so nothing waits for a window that will never be answered.
+void noteProgramEnd(std::optional<int> code);
+std::optional<int> notedProgramEnd();
+
 using ErrorHandler = std::function<ErrorOutcome(const ErrorInfo&)>;
 
 // Installs the handler; returns the previous one (tests restore it).

@@ -1,10 +1,13 @@
 #include "util/Messages.h"
 
 #include "util/Cp1252.h"
+#include "util/Error.h"
 #include "util/UserPort.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace drav {
 namespace {
@@ -180,11 +183,17 @@ void sysWait(double seconds) {
                      std::chrono::duration<double>(seconds));
     do {
         userPort().processEvents();
-    } while (std::chrono::steady_clock::now() < until);
+        // Events are looked at every few milliseconds, not in a busy loop
+        // that keeps a processor core at full load for the whole wait.
+        const auto left = until - std::chrono::steady_clock::now();
+        if (left > std::chrono::steady_clock::duration::zero())
+            std::this_thread::sleep_for(
+                std::min<std::chrono::steady_clock::duration>(left, std::chrono::milliseconds(10)));
+    } while (std::chrono::steady_clock::now() < until && !notedProgramEnd());
 }
 
 void stopUntil(const std::function<bool()>& condition) {
-    while (!condition()) userPort().waitForEvents();
+    while (!condition() && !notedProgramEnd()) userPort().waitForEvents();
 }
 
 ScopedWaitMsg::ScopedWaitMsg(const QString& text, const QString& title) : m_saved(curMsg()) {

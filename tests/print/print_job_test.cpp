@@ -3,6 +3,7 @@
 #include "print/Launcher.h"
 #include "print/PrintForm.h"
 #include "print/PrintJob.h"
+#include "print/TMail.h"
 #include "tests/print/PrintFixture.h"
 
 #include "print/PagePicture.h"
@@ -12,11 +13,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTest>
 
 namespace drav::print::test {
 namespace {
@@ -106,6 +109,7 @@ TEST_F(PrintJobTest, PrintFormRulesRunOnConfirm) {
         QString from, to;
         bool accepted;
         const char* focused;
+        QString copies = "1";
     };
     const std::vector<Case> cases = {
         {"all pages", "HP", 1, "0", "99", true, ""},
@@ -116,6 +120,10 @@ TEST_F(PrintJobTest, PrintFormRulesRunOnConfirm) {
         {"last page before the first", "HP", 3, "3", "2", false, "106"},
         {"last page beyond the last", "HP", 3, "1", "5", false, "106"},
         {"no printer", "", 1, "1", "4", false, "101"},
+        {"no copies", "HP", 1, "", "", false, "107", "0"},
+        {"copies left empty", "HP", 1, "", "", false, "107", ""},
+        {"too many copies", "HP", 1, "", "", false, "107", "100"},
+        {"the most copies", "HP", 1, "", "", true, "", "99"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -131,6 +139,7 @@ TEST_F(PrintJobTest, PrintFormRulesRunOnConfirm) {
         EXPECT_EQ(to->isEnabled(), c.option == 3);
         from->setText(c.from);
         to->setText(c.to);
+        form.findChild<QLineEdit*>("107")->setText(c.copies);
         form.findChild<QPushButton*>("201")->click();
         EXPECT_EQ(form.result() == QDialog::Accepted, c.accepted);
         if (!c.accepted) {
@@ -222,19 +231,25 @@ TEST_F(PdfTest, ChosenNamesGetTheirExtensionBeforeTheOverwriteQuestion) {
     }
 }
 
-// The mail program replaced by a script that notes its arguments and keeps
-// a copy of the attachment it was given.
+// The mail program replaced by a script that notes its arguments and
+// returns at once, as a mail program already running does; the attachment
+// is read only later, when the user sends the mail.
 class MailTest : public PrintTest {
 protected:
     MailTest() {
         m_script = QString::fromStdString(m_dir.file("mailer.sh"));
         drav::test::writeFile(m_script.toStdString(),
                               "#!/bin/sh\n"
-                              "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.txt\"\n"
-                              "for a in \"$@\"; do\n"
-                              "  f=${a#attachment=\\'}; f=${f%\\'}\n"
-                              "  [ -f \"$f\" ] && cp \"$f\" \"$(dirname \"$0\")/seen.pdf\"\n"
-                              "done\n"
+                              "d=$(dirname \"$0\")\n"
+                              "printf '%s\\n' \"$@\" > \"$d/args.tmp\"\n"
+                              "(\n"
+                              "  sleep 0.5\n"
+                              "  for a in \"$@\"; do\n"
+                              "    f=${a#attachment=\\'}; f=${f%\\'}\n"
+                              "    [ -f \"$f\" ] && cp \"$f\" \"$d/seen.pdf\"\n"
+                              "  done\n"
+                              "  mv \"$d/args.tmp\" \"$d/args.txt\"\n"
+                              ") &\n"
                               "exit 0\n");
         QFile::setPermissions(m_script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         m_previous = setLauncher(std::make_unique<ProcessLauncher>(m_script));
@@ -244,12 +259,23 @@ protected:
         setLauncher(std::move(m_previous));
         qputenv("KOLT_NET_MARKER", m_marker);
     }
+    // The arguments, once the mailer has read its attachment.
     QStringList args() {
-        return QString::fromStdString(drav::test::readFile(m_dir.file("args.txt")))
-            .split('\n', Qt::SkipEmptyParts);
+        const QString done = QString::fromStdString(m_dir.file("args.txt"));
+        for (int i = 0; i < 200 && !QFile::exists(done); ++i) QTest::qWait(50);
+        QStringList a = QString::fromStdString(drav::test::readFile(done.toStdString()))
+                            .split('\n', Qt::SkipEmptyParts);
+        QFile::remove(done);
+        return a;
     }
     QStringList pdfsLeft() {
         return QDir(QString::fromStdString(m_dir.path())).entryList({"*.pdf"}, QDir::Files);
+    }
+    bool seen() {
+        const QString f = QString::fromStdString(m_dir.file("seen.pdf"));
+        const bool was = QFile::exists(f) && QFileInfo(f).size() > 0;
+        QFile::remove(f);
+        return was;
     }
 
     QString m_script;
@@ -257,13 +283,21 @@ protected:
     QByteArray m_marker;
 };
 
-TEST_F(MailTest, TheDesktopMailProgramGetsThePdfWhichIsThenDeleted) {
+TEST_F(MailTest, TheDesktopMailProgramGetsAPdfOfItsOwnThatStaysWithTheInstance) {
     auto doc = makeDocument(2, "Stampa ricevuta");
     ASSERT_TRUE(doc->savePdf(std::nullopt, true, true));
-    const QString pdf = QString::fromStdString(m_dir.path()) + "/Stampa ricevuta.pdf";
-    EXPECT_EQ(args(), QStringList({"xdg-email", "--utf8", "--attach", pdf}));
-    EXPECT_TRUE(QFile::exists(QString::fromStdString(m_dir.file("seen.pdf"))));
-    EXPECT_EQ(pdfsLeft(), QStringList{"seen.pdf"});
+    const QString first = QString::fromStdString(m_dir.path()) + "/MAIL001/Stampa ricevuta.pdf";
+    EXPECT_EQ(args(), QStringList({"xdg-email", "--utf8", "--attach", first}));
+    EXPECT_TRUE(seen());
+
+    // A second mail of the same document while the first is still open in
+    // the mail program: each has its own file.
+    ASSERT_TRUE(doc->savePdf(std::nullopt, true, true));
+    const QString second = QString::fromStdString(m_dir.path()) + "/MAIL002/Stampa ricevuta.pdf";
+    EXPECT_EQ(args(), QStringList({"xdg-email", "--utf8", "--attach", second}));
+    EXPECT_TRUE(seen());
+    EXPECT_TRUE(QFile::exists(first));
+    EXPECT_TRUE(QFile::exists(second));
     EXPECT_TRUE(m_port.log().messages.empty());
 }
 
@@ -274,10 +308,20 @@ TEST_F(MailTest, ANetworkStationStartsThunderbirdDirectly) {
     auto doc = makeDocument(1, "Stampa acconti di D'Angelo/Rossi");
     ASSERT_TRUE(doc->savePdf(std::nullopt, true, true));
     const QString pdf =
-        QString::fromStdString(m_dir.path()) + "/Stampa acconti di D_Angelo_Rossi.pdf";
+        QString::fromStdString(m_dir.path()) + "/MAIL001/Stampa acconti di D_Angelo_Rossi.pdf";
     EXPECT_EQ(args(), QStringList({"thunderbird", "-compose", "attachment='" + pdf + "'"}));
-    EXPECT_TRUE(QFile::exists(QString::fromStdString(m_dir.file("seen.pdf"))));
-    EXPECT_EQ(pdfsLeft(), QStringList{"seen.pdf"});
+    EXPECT_TRUE(seen());
+}
+
+// A recipient that looks like an option reaches the mail program as an
+// address.
+TEST_F(MailTest, RecipientsAreNeverOptions) {
+    TMail mail(QStringLiteral("Fattura"), {}, {}, {}, false, true, {},
+               {{"Ufficio", "-print@esempio.it"}, {"Copia", "b@esempio.it"}});
+    mail.activate();
+    EXPECT_EQ(mail.nRetCode(), 0);
+    EXPECT_EQ(args(), QStringList({"xdg-email", "--utf8", "--subject", "Fattura", "--cc",
+                                   "b@esempio.it", "mailto:-print@esempio.it"}));
 }
 
 TEST_F(MailTest, AMailProgramThatCannotStartIsReportedAndLeavesNoPdf) {
@@ -285,6 +329,7 @@ TEST_F(MailTest, AMailProgramThatCannotStartIsReportedAndLeavesNoPdf) {
     auto doc = makeDocument(1);
     doc->savePdf(std::nullopt, true, true);
     EXPECT_TRUE(pdfsLeft().isEmpty());
+    EXPECT_FALSE(QDir(QString::fromStdString(m_dir.path())).exists("MAIL001"));
     ASSERT_EQ(m_port.log().messages.size(), 1u);
     EXPECT_EQ(m_port.log().messages[0].text, "Error initializing mail.");
 }

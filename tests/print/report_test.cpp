@@ -1,6 +1,10 @@
 // The report engine over a table and over a list: page breaks with the
 // head and column titles on every page, column widths and alignments,
 // totals, groups, summary mode, separators and the empty list.
+#include "data/access/Slots.h"
+#include "data/access/TableAccess.h"
+#include "data/dbf/TableFile.h"
+#include "print/ListPrint.h"
 #include "print/PreviewDriver.h"
 #include "print/TReport.h"
 #include "tests/print/PrintFixture.h"
@@ -360,6 +364,36 @@ TEST_F(ReportTest, ClientListOfSomeHundredRowsReadsCleanlyInThePdf) {
     if (QByteArray dir = qgetenv("DRAV_PRINT_SAMPLES"); !dir.isEmpty()) {
         QDir().mkpath(QString::fromLocal8Bit(dir));
         QFile::copy(pdf, QString::fromLocal8Bit(dir) + "/clienti.pdf");
+    }
+}
+
+// A number read from a table field without a picture prints at the field's
+// width and decimals, so that the columns after it keep their places.
+TEST_F(ReportTest, ANumberFieldWithoutPicturePrintsAtItsWidth) {
+    const std::string file = m_dir.file("IMPORTI.DBF");
+    ASSERT_TRUE(data::TableFile::create(
+        file,
+        {{"NOME", 'C', 10, 0}, {"IMPORTO", 'N', 8, 2}, {"COLLI", 'N', 3, 0}, {"NOTA", 'C', 5, 0}}));
+    struct CloseAll {
+        ~CloseAll() { data::closeAll(); }
+    } closeAtEnd;
+    data::Table& t = data::dbOpen(true, file, {}, false);
+    TPrinter p("Stampa", true);
+    auto r = report(p, "IMPORTI");
+    TRLine& amount = r->addColumn({text("IMPORTO")}, {field(t, "IMPORTO")}, {}, {});
+    TRLine& count = r->addColumn({text("N")}, {field(t, "COLLI")}, {}, {});
+    struct Case {
+        TRLine& column;
+        double value;
+        QString printed;
+    };
+    const Case cases[] = {
+        {amount, 123.45, "  123.45"}, {amount, -7, "   -7.00"}, {amount, 0, "    0.00"},
+        {count, 42, " 42"},           {count, 1234, "***"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(c.column.formatted(0, Value(c.value)), c.printed);
     }
 }
 

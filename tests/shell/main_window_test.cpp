@@ -243,5 +243,30 @@ TEST_F(MainWindowTest, CommandsCanBeHeldBack) {
     EXPECT_TRUE(find<QToolBar>("toolBar")->isEnabled());
 }
 
+TEST_F(MainWindowTest, OneCommandAtATime) {
+    // While a command runs (the user in another program, its boxes owned
+    // elsewhere) the menu, the tool bar and the window's close are refused.
+    QStringList ran;
+    bool closedInside = true;
+    auto savedPony =
+        TEST_setCommandHandler(Command::Destinatari, [&](QWidget*) { ran << "DESTINATARI"; });
+    auto savedClienti = TEST_setCommandHandler(Command::Clienti, [&](QWidget*) {
+        ran << "CLIENTI";
+        find<QAction>("actionDESTINATARI")->trigger();
+        QTest::mouseClick(find<QToolButton>("toolDESTINATARI"), Qt::LeftButton);
+        closedInside = m_window.close();
+        EXPECT_TRUE(m_window.isVisible());
+    });
+    find<QAction>("actionCLIENTI")->trigger();
+    EXPECT_EQ(ran, QStringList{"CLIENTI"});
+    EXPECT_FALSE(closedInside);
+
+    // Afterwards both work again.
+    find<QAction>("actionDESTINATARI")->trigger();
+    EXPECT_EQ(ran, (QStringList{"CLIENTI", "DESTINATARI"}));
+    TEST_setCommandHandler(Command::Clienti, savedClienti);
+    TEST_setCommandHandler(Command::Destinatari, savedPony);
+}
+
 }  // namespace
 }  // namespace drav::shell

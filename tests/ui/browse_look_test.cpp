@@ -153,6 +153,20 @@ TEST_F(BrowseLook, AlignmentColoursAndBitmaps) {
 
 // A picture of a list form (for a person to look at): a title, codes
 // right-aligned, names, a bitmap column, a coloured row, the highlight.
+// A screen that sets fewer alignments than it has columns: the others
+// are left-aligned, as if never set.
+TEST_F(BrowseLook, ColumnsWithoutAnAlignmentAreLeftAligned) {
+    TDialog form(QString(), test::kBrowseForm);
+    int none = 0;
+    TWBrowse* b = clientList(form, none, "B", 120);
+    ASSERT_TRUE(test::showForm(form));
+    b->aJustify = {Justify::Right};
+    b->aJustify.shrink_to_fit();
+    EXPECT_EQ(b->cellText(1, 1), QStringLiteral("1"));
+    EXPECT_TRUE(b->cellText(1, 2).startsWith(QStringLiteral("Bianchi  ")));
+    EXPECT_FALSE(b->widget()->grab().isNull());
+}
+
 TEST_F(BrowseLook, PictureOfAListForm) {
     data::Table& t = *table;
     TDialog form(QStringLiteral("Clienti - 5 di 5"), test::kBrowseForm);

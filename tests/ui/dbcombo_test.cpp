@@ -5,12 +5,15 @@
 #include "data/access/KeySearch.h"
 #include "tests/ui/browse_fixture.h"
 #include "ui/BrowseView.h"
+#include "ui/EventGuard.h"
 #include "ui/FormTemplate.h"
 #include "ui/TBtnBmp.h"
 #include "ui/TGet.h"
+#include "util/Messages.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -175,6 +178,39 @@ TEST_F(DbComboTest, AnErrorEndsTheListWithoutAPick) {
     EXPECT_EQ(c.shown(), "Rossi");
     EXPECT_EQ(c.changes, 0);
     expectTidy(c);
+}
+
+// The program told to end (an error that ends it, a failed script step)
+// while the list is open: the list closes and its caller returns.
+TEST_F(DbComboTest, AProgramEndClosesTheOpenList) {
+    Card c;
+    ASSERT_TRUE(test::showForm(c.form));
+    bool rescued = false;
+    QPointer<QWidget> shownPopup;
+    whenListShown([&](TDialog& popup, TWBrowse&) {
+        shownPopup = &popup;
+        requestProgramEnd(1);
+        // Without the close the test would hang: it gives up after a while.
+        QTimer::singleShot(5000, [&] {
+            if (shownPopup && shownPopup->isVisible()) {
+                rescued = true;
+                shownPopup->hide();
+            }
+        });
+    });
+    EXPECT_FALSE(dbCombo(*c.field, c.button, args()));
+    EXPECT_FALSE(rescued);
+    EXPECT_EQ(pendingProgramEnd(), 1);
+    TEST_clearProgramEnd();
+    expectTidy(c);
+}
+
+// Every wait ends on an end of the program.
+TEST_F(DbComboTest, WaitsEndOnAProgramEnd) {
+    QTimer::singleShot(0, [] { requestProgramEnd(1); });
+    stopUntil([] { return false; });
+    EXPECT_EQ(pendingProgramEnd(), 1);
+    TEST_clearProgramEnd();
 }
 
 }  // namespace

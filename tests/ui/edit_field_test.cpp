@@ -77,6 +77,13 @@ TEST_F(EditField, MasksTypedKeyByKey) {
         {"@ZE 99999", 0.0, "", "12,5", "125", 125.0, "125"},  // no decimals to type
         {"99 %", 20.0, "20 %", "2.5", "25", 25.0, "25 %"},
         {"@ZE 999", 0.0, "", "7", "7", 7.0, "7"},
+        // A percentage takes its two digits and no more.
+        {"99 %", 0.0, "0 %", "1234", "12", 12.0, "12 %"},
+        // Functions only: the digits of a computed value.
+        {"@9", 0.0, "0", "42", "42", 42.0, "42"},
+        {"@9", 0.0, "0", "1,5", "1,5", 1.5, "1.50"},
+        // No mask: a value that starts whole still takes a decimal comma.
+        {"", 3.0, "3", "2,75", "2,75", 2.75, "2.75"},
         {"", Date(), "  /  /  ", "01a0226", "01/02/26", Date::fromYmd(2026, 2, 1), "01/02/26"},
     };
     for (const MaskCase& c : cases) {
@@ -229,6 +236,25 @@ TEST_F(EditField, ChangeHandlerAndKeyDown) {
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(keys, (std::vector<int>{Qt::Key_1, Qt::Key_X, Qt::Key_2, Qt::Key_F4}));
     EXPECT_EQ(shown(), QStringLiteral("12:  "));
+}
+
+// A character the tables cannot hold (outside Windows-1252) is refused
+// where it is typed or pasted; the field keeps what it had.
+TEST_F(EditField, TextTheTablesCannotHoldIsRefused) {
+    Value name = std::string("        ");
+    open(name);
+    auto typeChar = [](const QString& ch) {
+        QTest::sendKeyEvent(QTest::Click, focused(), Qt::Key_unknown, ch, Qt::NoModifier);
+    };
+    typeKeys("Lod");
+    typeChar(QString::fromUtf8("\u0142"));  // l with stroke: not in the code page
+    typeChar(QString::fromUtf8("\u20ac"));  // the euro sign is
+    EXPECT_EQ(shown(), QString::fromUtf8("Lod\u20ac"));
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("\u0141\u00f3d\u017a"));
+    QTest::keyClick(focused(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(shown(), QString::fromUtf8("Lod\u20ac"));
+    leave();
+    EXPECT_EQ(name, Value(cp("Lod\u20ac    ")));
 }
 
 // Paste goes through the field's rules and only into plain text fields.

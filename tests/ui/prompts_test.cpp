@@ -75,10 +75,13 @@ TEST_F(Prompts, MsgGetConfirmedWithEnter) {
 
 TEST_F(Prompts, AboutBox) {
     QStringList labels;
+    QStringList shown;  // every text of the box
     bool hasBitmap = false;
     script.on("INFOS", [&](QWidget* w) {
         for (int id : {102, 103, 104, 105})
             labels << w->findChild<QLabel*>(QString::number(id))->text();
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (!l->text().isEmpty()) shown << l->text();
         hasBitmap = !w->findChild<QLabel*>("101")->pixmap().isNull();
         test::saveScreenshot(w, QStringLiteral("INFOS"));
         typeKeys("{ENTER}");  // the default button "&Chiudi"
@@ -86,6 +89,8 @@ TEST_F(Prompts, AboutBox) {
     infos(QStringLiteral("DRAV - Marvesto"), QStringLiteral("1.14"), QStringLiteral("2026"));
     EXPECT_TRUE(script.done()) << script.pending().toStdString();
     EXPECT_EQ(labels, (QStringList{"DRAV - Marvesto", "Versione: 1.14", "2026", ""}));
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"2026", "DRAV - Marvesto", "Versione: 1.14"}));
     EXPECT_TRUE(hasBitmap);
 }
 

@@ -74,6 +74,23 @@ TEST(Messages, LineBreaksAndModes) {
     EXPECT_EQ(port.log().beeps, 3);
 }
 
+// A wait looks at the window events every few milliseconds instead of
+// spinning: a third of a second is a few dozen looks, not a busy loop.
+TEST(Messages, SysWaitDoesNotSpin) {
+    struct CountingPort : test::ScriptedPort {
+        CountingPort() : ScriptedPort(std::make_shared<Log>()) {}
+        void processEvents() override { ++looks; }
+        int looks = 0;
+    };
+    auto port = std::make_unique<CountingPort>();
+    CountingPort& counting = *port;
+    auto previous = setUserPort(std::move(port));
+    sysWait(0.3);
+    EXPECT_GE(counting.looks, 1);
+    EXPECT_LE(counting.looks, 60);
+    setUserPort(std::move(previous));
+}
+
 TEST(Messages, SingleWaitBox) {
     test::ScopedScriptedPort port;
     EXPECT_FALSE(curMsg());

@@ -3,6 +3,7 @@
 #include "tests/support/Child.h"
 #include "tests/support/ScriptedPort.h"
 #include "util/Error.h"
+#include "util/FatalEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,17 @@ DRAV_TEST_CHILD(fatalWithoutHandler, args) {
     fatalError(static_cast<unsigned>(std::stoul(args[0])), args[1]);
 }
 
+// The end-of-program steps run after the message, once, even when they
+// meet a fatal error themselves.
+DRAV_TEST_CHILD(fatalWithEndSteps, args) {
+    setUserPort(std::make_unique<ReportingPort>());
+    setFatalEndSteps([] {
+        test::childWriteLine("end steps");
+        fatalError(9999, "again");
+    });
+    fatalError(static_cast<unsigned>(std::stoul(args[0])), args[1]);
+}
+
 TEST(FatalError, ShowsTheNumberedBoxThenEndsWithCodeOne) {
     struct Case {
         const char* number;
@@ -46,6 +58,18 @@ TEST(FatalError, ShowsTheNumberedBoxThenEndsWithCodeOne) {
         EXPECT_EQ(child.readLine(), c.shown);
         EXPECT_EQ(child.wait(), 1) << c.number;
     }
+}
+
+TEST(FatalError, RunsTheEndOfProgramStepsBeforeEnding) {
+    test::ChildProcess child = test::startChild("fatalWithEndSteps", {"9201", "CORSE"});
+    EXPECT_EQ(child.readLine(), "Unrecoverable error 9201: ");
+    EXPECT_EQ(child.readLine(), "1");
+    EXPECT_EQ(child.readLine(), "CORSE");
+    EXPECT_EQ(child.readLine(), "end steps");
+    EXPECT_EQ(child.readLine(), "Unrecoverable error 9999: ");
+    EXPECT_EQ(child.readLine(), "1");
+    EXPECT_EQ(child.readLine(), "again");
+    EXPECT_EQ(child.wait(), 1);
 }
 
 }  // namespace
