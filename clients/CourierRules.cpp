@@ -1,16 +1,14 @@
 // Sections: card rules; save; delete; texts.
 #include "clients/CourierRules.h"
 
-#include "clients/DiskCheck.h"
+#include "clients/UniqueSave.h"
 #include "data/access/KeySearch.h"
 #include "data/access/KeyedAccess.h"
-#include "data/access/LockRelease.h"
 #include "data/access/ScopedTable.h"
 #include "data/access/SlotSelection.h"
 #include "data/access/TableAccess.h"
 #include "util/Cp1252.h"
 #include "util/Error.h"
-#include "util/Messages.h"
 #include "util/NumFormat.h"
 #include "util/Validate.h"
 
@@ -53,37 +51,9 @@ bool codeTaken(data::Table& t, const std::string& sigla) {
 SaveOutcome saveCourier(data::Table& t, const Courier& typed, std::optional<uint32_t> editing) {
     Courier card = typed;
     card.sigla = courierCode(typed.sigla);
-    if (diskFullFor(t)) {
-        if (editing) t.goTo(*editing);
-        return SaveOutcome::DiskFull;
-    }
-    data::SlotSelection selected(t.slot());
-    data::dbLock(t, false);
-    data::LockRelease release(t);
-
-    bool check = true;
-    if (editing) {
-        t.goTo(*editing);
-        // A courier deleted meanwhile comes back with the save; his code may
-        // have been given to another courier since.
-        check = t.deleted() || t.text("SIGLA") != card.sigla;
-    }
-    if (check && codeTaken(t, card.sigla)) {
-        if (editing) t.goTo(*editing);
-        t.unlock();
-        msgInfo(QStringLiteral("Pony già presente."));
-        return SaveOutcome::Duplicate;
-    }
-    if (editing) {
-        t.goTo(*editing);
-        data::dbLock(t, true);
-        t.recall();
-    } else {
-        data::dbApp();
-    }
-    writeCourier(t, card);
-    t.commit();
-    return SaveOutcome::Saved;
+    return saveUnique(
+        t, editing, "SIGLA", card.sigla, [&] { return codeTaken(t, card.sigla); },
+        QStringLiteral("Pony già presente."), [&] { writeCourier(t, card); });
 }
 
 // ---- Delete --------------------------------------------------------------------

@@ -1,15 +1,12 @@
 // Sections: card rules; save; texts.
 #include "clients/RecipientRules.h"
 
-#include "clients/DiskCheck.h"
+#include "clients/UniqueSave.h"
 #include "data/access/KeySearch.h"
 #include "data/access/KeyedAccess.h"
-#include "data/access/LockRelease.h"
 #include "data/access/SearchCondition.h"
-#include "data/access/SlotSelection.h"
 #include "data/access/TableAccess.h"
 #include "util/Cp1252.h"
-#include "util/Messages.h"
 
 namespace drav::clients {
 
@@ -34,37 +31,9 @@ bool nameTaken(data::Table& t, const std::string& cliente) {
 }  // namespace
 
 SaveOutcome saveRecipient(data::Table& t, const Recipient& card, std::optional<uint32_t> editing) {
-    if (diskFullFor(t)) {
-        if (editing) t.goTo(*editing);
-        return SaveOutcome::DiskFull;
-    }
-    data::SlotSelection selected(t.slot());
-    data::dbLock(t, false);
-    data::LockRelease release(t);
-
-    bool check = true;
-    if (editing) {
-        t.goTo(*editing);
-        // A recipient deleted meanwhile comes back with the save; its name
-        // may have been filed again since.
-        check = t.deleted() || t.text("CLIENTE") != card.cliente;
-    }
-    if (check && nameTaken(t, card.cliente)) {
-        if (editing) t.goTo(*editing);
-        t.unlock();
-        msgInfo(QStringLiteral("Destinatario già presente."));
-        return SaveOutcome::Duplicate;
-    }
-    if (editing) {
-        t.goTo(*editing);
-        data::dbLock(t, true);
-        t.recall();
-    } else {
-        data::dbApp();
-    }
-    writeRecipient(t, card);
-    t.commit();
-    return SaveOutcome::Saved;
+    return saveUnique(
+        t, editing, "CLIENTE", card.cliente, [&] { return nameTaken(t, card.cliente); },
+        QStringLiteral("Destinatario già presente."), [&] { writeRecipient(t, card); });
 }
 
 // ---- Search --------------------------------------------------------------------
