@@ -8,6 +8,8 @@
 #include "data/access/ScopedTable.h"
 #include "data/access/Slots.h"
 #include "data/access/TableAccess.h"
+#include "data/schema/Schema.h"
+#include "data/upgrade/CreateDb.h"
 #include "runs/FutureRules.h"
 #include "tests/support/Child.h"
 #include "util/Text.h"
@@ -146,6 +148,14 @@ TEST_F(FutureStations, StationKilledWhileActivatingLeavesEveryRunActivatedAtMost
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     ::kill(station.pid(), SIGKILL);
     station.wait();
+
+    // The next start verifies the indexes against the tables: the kill may
+    // have left the run in flight numbered in its record before its keys
+    // moved from the scheduled order to the day's.
+    data::closeAll();
+    ASSERT_TRUE(data::createDb(data::schemaTables(), false, true));
+    data::closeAll();
+    m_corse = &openCorse();
 
     // Whatever it managed, the next opening finishes the day: no lock left,
     // every run numbered once, the numbers distinct.
