@@ -1,8 +1,8 @@
 // The electronic invoices: every file made is checked by xmllint against
 // the official schema (kept beside the checkout in ../shared/fatturapa, or
 // in the folder named by DRAV_FATTURAPA_DIR); the amounts as a table of
-// cases; the refusals; the progressive shared by two stations and kept by
-// a station killed at any write.
+// cases; the refusals; drav-admin; the progressive shared by two stations
+// and kept by a station killed at any write.
 #include "tests/invoicing/InvoicingFixture.h"
 
 #include "data/access/Slots.h"
@@ -11,6 +11,7 @@
 #include "invoicing/FatturaExport.h"
 #include "invoicing/FatturaPA.h"
 #include "tests/data/AdminRun.h"
+#include "tests/shell/DravRun.h"
 #include "tests/support/Child.h"
 #include "util/Cp1252.h"
 #include "util/IniFile.h"
@@ -343,6 +344,78 @@ TEST_F(InvoicingTest, AMissingOrMalformedSettingRefusesEveryInvoiceNamingTheKey)
     const ExportReport r = exportFatture({invoice(1, {{1, "Consegna", 10}})}, "OUT");
     EXPECT_TRUE(r.files.empty());
     EXPECT_TRUE(has(r.failure, "PROGRESSIVO")) << r.failure;
+}
+
+// ---- The register's button and drav-admin ---------------------------------------
+
+// Files the invoices into the register as they are, numbers included.
+void fileInvoices(data::Table& t, const std::vector<Invoice>& invoices) {
+    for (const Invoice& f : invoices) {
+        data::dbApp();
+        t.put("NUMERO", f.numero);
+        writeInvoice(t, f);
+        t.commit();
+        t.unlock();
+    }
+    data::closeAll();
+}
+
+TEST_F(InvoicingTest, TheRegistersXmlButtonWritesTheListedInvoicesIntoFatturePA) {
+    SKIP_WITHOUT_SCHEMA();
+    writeIssuer();
+    Invoice noCap = invoice(2, {{1, "Consegna", 10}});
+    noCap.cap = "     ";
+    fileInvoices(openFatture(), {invoice(1, {{1, "Consegna", 10}}), noCap});
+
+    const std::string folder = fs::canonical(m_dir.path()).string() + "/FatturePA";
+    drav::test::DravRun run = drav::test::runDrav(
+        m_dir.path(),
+        QString::fromStdString(
+            R"(menu Modifica/Fatture...
+expect-title Fatture - 2 di 2
+answer OK
+press 208
+key Enter
+expect-message 1 fattura elettronica scritta nella cartella )" +
+            folder +
+            R"(.;Non esportate:;Fattura n. 2 del 05/03/26: il CAP del cliente manca o non ha 5 cifre (campo CAP).
+expect-title Fatture - 2 di 2
+press 201
+quit
+)"),
+        {.extra = {"--clock", "2026-03-10 09:00"}});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString() << "\n" << run.out.join('\n').toStdString();
+    const std::string file = folder + "/IT" + kIssuerVat + "_00001.xml";
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(schemaErrorsOfFile(file), "");
+}
+
+TEST_F(InvoicingTest, DravAdminExportsTheRegisterBetweenTwoDates) {
+    SKIP_WITHOUT_SCHEMA();
+    writeIssuer();
+    Invoice march = invoice(1, {{1, "Consegna", 10}});
+    Invoice noCap = invoice(2, {{1, "Consegna", 10}});
+    noCap.cap = "     ";
+    Invoice april = invoice(3, {{1, "Consegna", 10}});
+    april.data = ymd(2026, 4, 2);
+    fileInvoices(openFatture(), {march, noCap, april});
+
+    std::string out;
+    const std::string cmd = drav::test::adminPath() + " fatturapa " + fs::current_path().string() +
+                            " " + fs::current_path().string() + "/XML";
+    EXPECT_EQ(drav::test::runCommand(cmd + " --from 01/03/2026 --to 20260331 2>/dev/null", &out),
+              1);
+    EXPECT_EQ(drav::test::lines(out).size(), 1u) << out;
+    EXPECT_TRUE(has(out, "Fattura n. 2 del 05/03/26") && has(out, "CAP")) << out;
+    ASSERT_TRUE(fs::exists("XML/IT" + std::string(kIssuerVat) + "_00001.xml"));
+    EXPECT_EQ(schemaErrorsOfFile("XML/IT" + std::string(kIssuerVat) + "_00001.xml"), "");
+    EXPECT_TRUE(has(readFile("XML/IT" + std::string(kIssuerVat) + "_00001.xml"),
+                    "<Data>2026-03-05</Data>"));
+
+    EXPECT_EQ(drav::test::runCommand(cmd + " --from 20260401 2>/dev/null", &out), 0);
+    EXPECT_EQ(out, "");
+    EXPECT_TRUE(fs::exists("XML/IT" + std::string(kIssuerVat) + "_00002.xml"));
+    EXPECT_EQ(std::distance(fs::directory_iterator("XML"), fs::directory_iterator()), 2);
 }
 
 // ---- The progressive: two stations, and a station killed -----------------------
