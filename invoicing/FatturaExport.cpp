@@ -28,6 +28,8 @@ constexpr uint64_t kProgressiveByte = data::kShareModeOffset + 16;
 constexpr const char* kSection = "FatturaPA";
 constexpr const char* kKey = "PROGRESSIVO";
 constexpr long long kLastProgressive = 99999;
+// The most refusals one message lists.
+constexpr size_t kMostReasons = 20;
 
 std::string writeFailure(const data::Status& s) {
     if (s.err() == ENOSPC) return "Spazio sul disco insufficiente per " + s.file() + ".";
@@ -208,11 +210,17 @@ std::string exportMessage(const ExportReport& r, const std::string& folder) {
     if (!r.failure.empty()) m += ";Esportazione interrotta: " + r.failure;
     if (!r.refused.empty()) {
         m += ";Non esportate:";
-        for (std::string line : r.refused) {
+        // A box taller than the screen would hide its own button.
+        const size_t shown = r.refused.size() <= kMostReasons ? r.refused.size() : kMostReasons - 1;
+        for (size_t i = 0; i < shown; ++i) {
+            std::string line = r.refused[i];
             for (char& c : line)
                 if (c == ';') c = ',';
             m += ";" + line;
         }
+        if (shown < r.refused.size())
+            m += ";... e altri " + std::to_string(r.refused.size() - shown) +
+                 " motivi (drav-admin fatturapa li elenca tutti).";
     }
     return m;
 }

@@ -1,8 +1,9 @@
 // The electronic invoices: every file made is checked by xmllint against
 // the official schema (kept beside the checkout in ../shared/fatturapa, or
 // in the folder named by DRAV_FATTURAPA_DIR); the amounts as a table of
-// cases; the refusals; drav-admin; the progressive shared by two stations
-// and kept by a station killed at any write.
+// cases; the refusals; the register's button and drav-admin; the
+// progressive shared by two stations and kept by a station killed at any
+// write.
 #include "tests/invoicing/InvoicingFixture.h"
 
 #include "data/access/Slots.h"
@@ -296,6 +297,11 @@ TEST_F(InvoicingTest, RefusedInvoicesAreNamedWithTheirFieldAndTheOthersStillGo) 
     EXPECT_TRUE(has(exportMessage(r, "OUT"),
                     "2 fatture elettroniche scritte nella cartella OUT.;"
                     "Non esportate:;Fattura n. 2"));
+    // A long list of refusals stays a message that fits on the screen.
+    const ExportReport many = exportFatture(std::vector<Invoice>(30, noAddress), "OUT");
+    const std::string message = exportMessage(many, "OUT");
+    EXPECT_EQ(std::count(message.begin(), message.end(), ';'), 21) << message;
+    EXPECT_TRUE(has(message, ";... e altri 41 motivi")) << message;
 
     // The same invoice again: a new file under a new number; DRAV.CFG keeps
     // everything else as it was.
