@@ -3,18 +3,22 @@
 #include "data/access/ScopedTable.h"
 #include "data/access/Slots.h"
 #include "data/access/TableAccess.h"
+#include "invoicing/FatturaExport.h"
 #include "invoicing/InvoiceCard.h"
 #include "invoicing/InvoiceLists.h"
 #include "invoicing/InvoiceRules.h"
 #include "invoicing/InvoiceSearch.h"
 #include "invoicing/InvoiceTemplates.h"
 #include "ui/ListScreen.h"
+#include "ui/OwnerWindow.h"
 #include "ui/TWBrowse.h"
 #include "util/Messages.h"
 #include "util/NumFormat.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 
 namespace drav::invoicing {
 namespace {
@@ -37,6 +41,28 @@ QString title(data::Table& t, bool overdue) {
         .arg(overdue ? QStringLiteral("scadute ") : QString())
         .arg(t.keyCount())
         .arg(t.totRec(true));
+}
+
+// The electronic invoices of the invoices now listed, into a folder the
+// user chooses (the data folder's FatturePA at first); then how many were
+// written and which were refused, and why.
+void esportaXml(data::Table& t) {
+    const QString proposed = QDir::current().absoluteFilePath(QStringLiteral("FatturePA"));
+    QDir().mkpath(proposed);
+    QFileDialog dialog(ui::ownerWindow(), QStringLiteral("Cartella delle fatture elettroniche"),
+                       proposed);
+    dialog.setObjectName(QStringLiteral("FATTUREPA"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const std::string folder = dialog.selectedFiles().constFirst().toStdString();
+
+    std::vector<Invoice> listed;
+    const uint32_t at = t.recno();
+    for (t.goTop(); !t.eof(); t.skip()) listed.push_back(readInvoice(t));
+    t.goTo(at);
+    msgInfo(QString::fromStdString(exportMessage(exportFatture(listed, folder), folder)));
 }
 
 std::string numberCell(double numero) {
@@ -114,6 +140,7 @@ void run(bool overdue) {
     screen.button(
         206, [&] { stampa1(t); }, E::NeedsRecord);
     screen.button(207, [] { daFatt(); });
+    screen.button(208, [&] { esportaXml(t); });
     screen.onOpen([&] { scheda(t, false); });
     // A double click on the paid column does nothing; a click there, or the
     // space bar, flips the paid mark.

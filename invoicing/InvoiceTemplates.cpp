@@ -10,13 +10,13 @@ namespace {
 
 using ui::kStaticId;
 
-// FATTURE: list 101, buttons 201-207 in a column at its right.
+// FATTURE: list 101, buttons 201-208 in a column at its right.
 void fattureTemplate(QWidget& w) {
     ui::TemplateBuilder b(w, 420, 220, QStringLiteral("Fatture"));
     b.custom(101, QRect(6, 6, 346, 208));
     ui::listButtons(b, 358,
                     {"&Chiudi", "&Aggiungi", "&Modifica", "&Elimina", "&Ricerca", "&Stampa",
-                     "&Da fatturare"});
+                     "&Da fatturare", "&XML"});
 }
 
 // FATTURA: client, date and terms above; the ten lines under three column

@@ -9,6 +9,8 @@
 //   drav-admin reindex DIR                    the archive maintenance: pack, rebuild tags
 //   drav-admin backup DIR ZIPFILE             save the tables and memos into an archive
 //   drav-admin restore ZIPFILE DIR            restore an archive, then the maintenance
+//   drav-admin fatturapa DIR OUTDIR [--from DATE] [--to DATE]
+//                                             the electronic invoices of the register
 //
 // Exit codes: 0 done; 1 rows or records refused, or problems found by
 // check; 2 wrong arguments, or a file that cannot be opened or written, or
@@ -27,6 +29,8 @@
 // under the header and append lock, each record written under its own lock.
 // The table's index tags are opened with it and kept current (TaggedTable),
 // so every write goes to every tag file there is.
+#include "data/access/ScopedTable.h"
+#include "data/access/TableAccess.h"
 #include "data/backup/Backup.h"
 #include "data/backup/Manutenzione.h"
 #include "data/cdx/IndexFile.h"
@@ -34,6 +38,7 @@
 #include "data/dbf/TableFile.h"
 #include "data/schema/Schema.h"
 #include "data/upgrade/CreateDb.h"
+#include "invoicing/FatturaExport.h"
 #include "tools/FolderCheck.h"
 #include "tools/TaggedTable.h"
 #include "util/Cp1252.h"
@@ -537,6 +542,49 @@ std::string absolutePath(const std::string& path) {
     return ec ? path : p.string();
 }
 
+// ---- Electronic invoices -----------------------------------------------------
+
+int usage();
+
+// The register's "&XML" from the shell: the file of every invoice of DIR
+// dated within the bounds (an empty bound: none), in order of entry, into
+// OUTDIR; one line per refusal on standard output.
+int fatturapa(const std::string& dir, const std::string& outDir, Date from, Date to) {
+    if (!enterFolder(dir)) return kFailed;
+    setDateFormat(DateFormat::TwoDigitYear);
+    std::vector<invoicing::Invoice> invoices;
+    try {
+        data::ScopedTable fatture("FATTURE", {}, true, true);
+        data::ordAdd("FATTURE");
+        for (fatture->goTop(); !fatture->eof(); fatture->skip()) {
+            const Date d = fatture->date("DATA");
+            if ((!from.isEmpty() && d < from) || (!to.isEmpty() && d > to)) continue;
+            invoices.push_back(invoicing::readInvoice(*fatture));
+        }
+    } catch (const Abandoned&) {
+        return kFailed;  // the error handler has said why
+    }
+    const invoicing::ExportReport r = invoicing::exportFatture(invoices, outDir);
+    for (const std::string& line : r.refused) std::cout << line << "\n";
+    std::cerr << "drav-admin: " << r.files.size() << " fatture elettroniche scritte in " << outDir
+              << "\n";
+    if (!r.failure.empty()) {
+        std::cerr << "drav-admin: " << r.failure << "\n";
+        return kFailed;
+    }
+    return r.refused.empty() ? kDone : kRefused;
+}
+
+int fatturapaCommand(const std::vector<std::string>& args) {
+    if (args.size() < 3 || args.size() % 2 == 0) return usage();
+    Date from, to;
+    for (size_t i = 3; i < args.size(); i += 2) {
+        Date* bound = args[i] == "--from" ? &from : args[i] == "--to" ? &to : nullptr;
+        if (!bound || !parseDate(args[i + 1], bound)) return usage();
+    }
+    return fatturapa(args[1], absolutePath(args[2]), from, to);
+}
+
 // ---- Usage and main ----------------------------------------------------------------
 
 int usage() {
@@ -548,6 +596,7 @@ int usage() {
                  "     drav-admin reindex DIR\n"
                  "     drav-admin backup DIR ARCHIVIO.zip\n"
                  "     drav-admin restore ARCHIVIO.zip DIR\n"
+                 "     drav-admin fatturapa DIR CARTELLA [--from DATA] [--to DATA]\n"
                  "\n"
                  "init    verifica e aggiorna gli archivi di DIR come all'avvio del programma:\n"
                  "        crea le tabelle mancanti, ricostruisce quelle di un tracciato\n"
@@ -564,6 +613,9 @@ int usage() {
                  "backup  salva tabelle e memo di DIR (*.DB?) nell'archivio ZIP\n"
                  "restore ripristina tabelle e memo dall'archivio ZIP in DIR, poi\n"
                  "        ricostruisce tutti gli indici\n"
+                 "fatturapa scrive in CARTELLA la fattura elettronica (FatturaPA) di ogni\n"
+                 "        fattura di DIR, tra le date date (gg/mm/aaaa o aaaammgg); una riga\n"
+                 "        per ogni fattura rifiutata, con il motivo\n"
                  "\n"
                  "codici di uscita: 0 fatto; 1 righe o record rifiutati, o problemi trovati\n"
                  "da check; 2 argomenti errati, un file che non si apre o non si scrive, o\n"
@@ -594,6 +646,7 @@ int main(int argc, char** argv) {
     if (cmd == "restore" && args.size() == 3)
         return restore(absolutePath(args[1]), absolutePath(args[2]));
     if (args.size() < 3) return usage();
+    if (cmd == "fatturapa") return fatturapaCommand(args);
     if (cmd == "load" && args.size() <= 4) {
         if (args.size() == 4) {
             std::ifstream in(args[3], std::ios::binary);
