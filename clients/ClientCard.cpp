@@ -5,6 +5,7 @@
 #include "clients/ClientRules.h"
 #include "clients/ClientTemplates.h"
 #include "ui/CardLoop.h"
+#include "ui/FormEndings.h"
 #include "ui/FormHelpers.h"
 #include "ui/TButton.h"
 #include "ui/TCheckBox.h"
@@ -71,24 +72,7 @@ int clientCard(Client& c, bool adding, bool reopened) {
     new ui::TMultiGet(120, ui::bindVar(c.fatturaz), form, {.change = changed});
     new ui::TMultiGet(121, ui::bindVar(c.note), form, {.change = changed});
 
-    int confirmedBy = 0;
-    ui::TButton::confirm(form);
-    ui::TButton::cancel(form);
-    new ui::TButton(
-        203,
-        [&form, &confirmedBy] {
-            // Validated and saved as "Conferma"; the print follows the save.
-            confirmedBy = 3;
-            form.Cargo = 1;
-            form.end(1);
-            if (form.nResult != 1) confirmedBy = 0;  // a field rule kept the card open
-        },
-        form);
-
-    const int result = form.activate({.valid = [&form] { return ui::valid(form, true); },
-                                      .init = [&form, reopened] { form.lModify = reopened; }});
-    if (result != 1) return 0;
-    return confirmedBy == 3 ? 3 : 1;
+    return ui::activateCard(form, reopened);
 }
 
 bool scheda(data::Table& t, bool adding) {

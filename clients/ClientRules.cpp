@@ -1,6 +1,7 @@
 // Sections: helpers; save; delete; search; run-card look-ups; print texts.
 #include "clients/ClientRules.h"
 
+#include "clients/OwnerDelete.h"
 #include "data/access/KeySearch.h"
 #include "data/access/KeyedAccess.h"
 #include "data/access/LockRelease.h"
@@ -79,23 +80,7 @@ SaveOutcome saveClient(data::Table& t, const Client& card, std::optional<uint32_
 
 bool deleteClient(data::Table& clienti) {
     if (clienti.eof()) return false;
-    const std::string codice = clienti.text("CODICE");
-    data::SlotSelection selected(clienti.slot());
-    // A client without a code (never given one) owns no ticket books: a
-    // scope on blanks would take other records with it.
-    if (!isBlank(codice)) {
-        try {
-            data::deleteWithin("ABBONAM", "ABBONAM", Value(codice));
-        } catch (const Abandoned&) {
-            // The error handler has told the user; the client stays with
-            // whatever ticket books are left.
-            data::select(clienti.slot());
-            return false;
-        }
-    }
-    data::select(clienti.slot());
-    data::dbDel(true);
-    return true;
+    return deleteWithOwned(clienti, clienti.text("CODICE"), "ABBONAM", "ABBONAM");
 }
 
 // ---- Search ----------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "data/access/RecordFields.h"
 #include "data/access/Slots.h"
 #include "data/access/TableAccess.h"
+#include "ui/FormEndings.h"
 #include "ui/FormHelpers.h"
 #include "ui/TButton.h"
 #include "ui/TComboBox.h"
@@ -34,24 +35,9 @@ SearchResult ricerca(data::Table& t) {
     new ui::TGet(109, ui::bindVar(in.codfisc), form, {.mask = "@!"});
     new ui::TComboBox(110, ui::bindVar(in.attivita), aAttiv(), form, {.style = 3});
     new ui::TGet(111, ui::bindVar(in.note), form);
-    ui::TButton::confirm(form);
-    ui::TButton::cancel(form);
-    bool allListed = false;
-    new ui::TButton(203,
-                    [&form, &allListed] {
-                        allListed = true;
-                        form.Cargo = 2;
-                        form.end(2);
-                    },
-                    form, {.cancel = true});
-
-    const int result = form.activate({.valid = [&form] { return ui::valid(form, false); }});
-    data::select(t.slot());
-    if (allListed) {
-        data::dbClearView();
-        return SearchResult::AllListed;
-    }
-    if (result != 1) return SearchResult::Cancelled;
+    const ui::SearchChoice choice = ui::activateSearch(form, t);
+    if (choice == ui::SearchChoice::AllListed) return SearchResult::AllListed;
+    if (choice == ui::SearchChoice::Cancelled) return SearchResult::Cancelled;
     return applySearch(in) ? SearchResult::Searched : SearchResult::Unchanged;
 }
 

@@ -1,6 +1,7 @@
 // Sections: card rules; save; delete; texts.
 #include "clients/CourierRules.h"
 
+#include "clients/OwnerDelete.h"
 #include "clients/UniqueSave.h"
 #include "data/access/KeySearch.h"
 #include "data/access/KeyedAccess.h"
@@ -60,23 +61,7 @@ SaveOutcome saveCourier(data::Table& t, const Courier& typed, std::optional<uint
 
 bool deleteCourier(data::Table& pony) {
     if (pony.eof()) return false;
-    const std::string sigla = courierCode(pony.text("SIGLA"));
-    data::SlotSelection selected(pony.slot());
-    // A courier without a code has no advances of his own: a scope on blanks
-    // would take the advances booked to no courier with it.
-    if (!isBlank(sigla)) {
-        try {
-            data::deleteWithin("ACCONTI", "ACCONTI", Value(sigla));
-        } catch (const Abandoned&) {
-            // The handler has told the user; the courier stays with whatever
-            // advances are left.
-            data::select(pony.slot());
-            return false;
-        }
-    }
-    data::select(pony.slot());
-    data::dbDel(true);
-    return true;
+    return deleteWithOwned(pony, courierCode(pony.text("SIGLA")), "ACCONTI", "ACCONTI");
 }
 
 // ---- Texts ---------------------------------------------------------------------

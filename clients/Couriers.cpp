@@ -11,6 +11,7 @@
 #include "print/TFont.h"
 #include "print/TPrinter.h"
 #include "ui/CardLoop.h"
+#include "ui/FormEndings.h"
 #include "ui/FormHelpers.h"
 #include "ui/ListScreen.h"
 #include "ui/TButton.h"
@@ -47,23 +48,7 @@ int courierCard(Courier& c, bool adding, bool reopened) {
     new ui::TGet(110, ui::bindVar(c.documento), form, {.change = changed});
     new ui::TGet(111, ui::bindVar(c.costopony), form, {.mask = "@ZE 9.99", .change = changed});
 
-    int confirmedBy = 0;
-    ui::TButton::confirm(form);
-    ui::TButton::cancel(form);
-    new ui::TButton(
-        203,
-        [&form, &confirmedBy] {
-            // Validated and saved as "Conferma"; the print follows the save.
-            confirmedBy = 3;
-            form.Cargo = 1;
-            form.end(1);
-            if (form.nResult != 1) confirmedBy = 0;  // a field rule kept the card open
-        },
-        form);
-    const int result = form.activate({.valid = [&form] { return ui::valid(form, true); },
-                                      .init = [&form, reopened] { form.lModify = reopened; }});
-    if (result != 1) return 0;
-    return confirmedBy == 3 ? 3 : 1;
+    return ui::activateCard(form, reopened);
 }
 
 // ---- Print ---------------------------------------------------------------------

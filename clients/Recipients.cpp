@@ -12,6 +12,7 @@
 #include "print/TFont.h"
 #include "print/TPrinter.h"
 #include "ui/CardLoop.h"
+#include "ui/FormEndings.h"
 #include "ui/FormHelpers.h"
 #include "ui/ListScreen.h"
 #include "ui/TButton.h"
@@ -39,23 +40,7 @@ int recipientCard(Recipient& r, bool adding, bool reopened) {
     new ui::TComboBox(106, ui::bindVar(r.attivita), aAttiv(), form,
                       {.change = changed, .style = 3});
 
-    int confirmedBy = 0;
-    ui::TButton::confirm(form);
-    ui::TButton::cancel(form);
-    new ui::TButton(
-        203,
-        [&form, &confirmedBy] {
-            // Validated and saved as "Conferma"; the print follows the save.
-            confirmedBy = 3;
-            form.Cargo = 1;
-            form.end(1);
-            if (form.nResult != 1) confirmedBy = 0;  // a field rule kept the card open
-        },
-        form);
-    const int result = form.activate({.valid = [&form] { return ui::valid(form, true); },
-                                      .init = [&form, reopened] { form.lModify = reopened; }});
-    if (result != 1) return 0;
-    return confirmedBy == 3 ? 3 : 1;
+    return ui::activateCard(form, reopened);
 }
 
 namespace {
@@ -85,22 +70,8 @@ void ricerca(data::Table& t) {
     new ui::TGet(104, ui::bindVar(in.cap), form, {.mask = "99999"});
     new ui::TGet(105, ui::bindVar(in.telefono), form);
     new ui::TComboBox(106, ui::bindVar(in.attivita), aAttiv(), form, {.style = 3});
-    ui::TButton::confirm(form);
-    ui::TButton::cancel(form);
-    bool allListed = false;
-    new ui::TButton(203,
-                    [&form, &allListed] {
-                        allListed = true;
-                        form.Cargo = 2;
-                        form.end(2);
-                    },
-                    form, {.cancel = true});
-    const int result = form.activate({.valid = [&form] { return ui::valid(form, false); }});
-    data::select(t.slot());
-    if (allListed)
-        data::dbClearView();
-    else if (result == 1)
-        applyRecipientSearch(in);
+    const ui::SearchChoice choice = ui::activateSearch(form, t);
+    if (choice == ui::SearchChoice::Search) applyRecipientSearch(in);
 }
 
 }  // namespace

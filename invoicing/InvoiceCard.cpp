@@ -10,6 +10,7 @@
 #include "invoicing/InvoiceTemplates.h"
 #include "ui/CardLoop.h"
 #include "ui/DbCombo.h"
+#include "ui/FormEndings.h"
 #include "ui/FormHelpers.h"
 #include "ui/TBtnBmp.h"
 #include "ui/TButton.h"
@@ -91,23 +92,7 @@ int invoiceCard(Invoice& f, bool adding, bool reopened) {
                      {.mask = "@ZE 99,999.99", .change = changed});
     }
 
-    int confirmedBy = 0;
-    ui::TButton::confirm(form);
-    ui::TButton::cancel(form);
-    new ui::TButton(
-        203,
-        [&form, &confirmedBy] {
-            // Validated and saved as "Conferma"; the print follows the save.
-            confirmedBy = 3;
-            form.Cargo = 1;
-            form.end(1);
-            if (form.nResult != 1) confirmedBy = 0;  // a field rule kept the card open
-        },
-        form);
-    const int result = form.activate({.valid = [&form] { return ui::valid(form, true); },
-                                      .init = [&form, reopened] { form.lModify = reopened; }});
-    if (result != 1) return 0;
-    return confirmedBy == 3 ? 3 : 1;
+    return ui::activateCard(form, reopened);
 }
 
 }  // namespace

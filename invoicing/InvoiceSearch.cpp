@@ -6,6 +6,7 @@
 #include "invoicing/InvoiceCard.h"
 #include "invoicing/InvoiceRules.h"
 #include "invoicing/InvoiceTemplates.h"
+#include "ui/FormEndings.h"
 #include "ui/FormHelpers.h"
 #include "ui/TButton.h"
 #include "ui/TCheckBox.h"
@@ -25,24 +26,9 @@ SearchResult ricerca(data::Table& t) {
     new ui::TCheckBox(104, ui::bindVar(in.scadenze), form);
     clientLookup(
         form, 105, 106, in.cliente, [] {}, false);
-    ui::TButton::confirm(form);
-    ui::TButton::cancel(form);
-    bool allListed = false;
-    new ui::TButton(203,
-                    [&form, &allListed] {
-                        allListed = true;
-                        form.Cargo = 2;
-                        form.end(2);
-                    },
-                    form, {.cancel = true});
-
-    const int result = form.activate({.valid = [&form] { return ui::valid(form, false); }});
-    data::select(t.slot());
-    if (allListed) {
-        data::dbClearView();
-        return SearchResult::AllListed;
-    }
-    if (result != 1) return SearchResult::Cancelled;
+    const ui::SearchChoice choice = ui::activateSearch(form, t);
+    if (choice == ui::SearchChoice::AllListed) return SearchResult::AllListed;
+    if (choice == ui::SearchChoice::Cancelled) return SearchResult::Cancelled;
     const std::optional<data::ViewCondition> condition = searchCondition(in, Date::today());
     if (!condition) return SearchResult::Unchanged;
     data::dbSetView(*condition);

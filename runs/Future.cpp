@@ -14,6 +14,7 @@
 #include "runs/RunCard.h"
 #include "ui/CardLoop.h"
 #include "ui/DbCombo.h"
+#include "ui/FormEndings.h"
 #include "ui/FormHelpers.h"
 #include "ui/ListScreen.h"
 #include "ui/Resources.h"
@@ -268,23 +269,8 @@ void ricerca(data::Table& t) {
     };
     new ui::TGet(105, ui::bindVar(in.mittente), form);
     new ui::TGet(106, ui::bindVar(in.destinat), form);
-    ui::TButton::confirm(form);
-    ui::TButton::cancel(form);
-    bool all = false;
-    new ui::TButton(203,
-                    [&form, &all] {
-                        all = true;
-                        form.Cargo = 2;
-                        form.end(2);
-                    },
-                    form, {.cancel = true});
-    const int result = form.activate({.valid = [&form] { return ui::valid(form, false); }});
-    data::select(t.slot());
-    if (all) {
-        data::dbClearView();
-        return;
-    }
-    if (result == 1) applyFutureSearch(t, in);
+    const ui::SearchChoice choice = ui::activateSearch(form, t);
+    if (choice == ui::SearchChoice::Search) applyFutureSearch(t, in);
 }
 
 // ---- The list print --------------------------------------------------------------------

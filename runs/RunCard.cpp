@@ -11,6 +11,7 @@
 #include "runs/RunTemplates.h"
 #include "ui/CardLoop.h"
 #include "ui/DbCombo.h"
+#include "ui/FormEndings.h"
 #include "ui/FormHelpers.h"
 #include "ui/TBtnBmp.h"
 #include "ui/TButton.h"
@@ -189,29 +190,10 @@ int runCard(Run& c, const Run& stored, bool adding, bool reopened) {
                                      },
                                      form, {.toolTip = QStringLiteral("Note destinatario")});
 
-    int confirmedBy = 0;
-    ui::TButton::confirm(form);
-    ui::TButton::cancel(form);
-    new ui::TButton(
-        203,
-        [&form, &confirmedBy] {
-            // Validated and saved as "Conferma"; the print follows the save.
-            confirmedBy = 3;
-            form.Cargo = 1;
-            form.end(1);
-            if (form.nResult != 1) confirmedBy = 0;  // a field rule kept the card open
-        },
-        form);
-
-    const int result = form.activate({.valid = [&form] { return ui::valid(form, true); },
-                                      .init =
-                                          [&] {
-                                              form.lModify = reopened;
-                                              showNotes(*senderNotes, c.notmitt);
-                                              showNotes(*recipientNotes, c.notdest);
-                                          }});
-    if (result != 1) return 0;
-    return confirmedBy == 3 ? 3 : 1;
+    return ui::activateCard(form, reopened, [&] {
+        showNotes(*senderNotes, c.notmitt);
+        showNotes(*recipientNotes, c.notdest);
+    });
 }
 
 // ---- The card cycle ------------------------------------------------------------

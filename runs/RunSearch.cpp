@@ -5,6 +5,7 @@
 #include "runs/Lib.h"
 #include "runs/RunTemplates.h"
 #include "ui/DbCombo.h"
+#include "ui/FormEndings.h"
 #include "ui/FormHelpers.h"
 #include "ui/TBtnBmp.h"
 #include "ui/TButton.h"
@@ -50,24 +51,9 @@ SearchResult ricerca(data::Table& t) {
     for (const std::string& sigla : aPony()) couriers << QString::fromLatin1(trimRight(sigla));
     new ui::TComboBox(108, ui::bindVar(in.pony), couriers, form, {.style = 3});
     new ui::TGet(109, ui::bindVar(in.numbuono), form, {.mask = "@!"});
-    ui::TButton::confirm(form);
-    ui::TButton::cancel(form);
-    bool allListed = false;
-    new ui::TButton(203,
-                    [&form, &allListed] {
-                        allListed = true;
-                        form.Cargo = 2;
-                        form.end(2);
-                    },
-                    form, {.cancel = true});
-
-    const int result = form.activate({.valid = [&form] { return ui::valid(form, false); }});
-    data::select(t.slot());
-    if (allListed) {
-        data::dbClearView();
-        return SearchResult::AllListed;
-    }
-    if (result != 1) return SearchResult::Cancelled;
+    const ui::SearchChoice choice = ui::activateSearch(form, t);
+    if (choice == ui::SearchChoice::AllListed) return SearchResult::AllListed;
+    if (choice == ui::SearchChoice::Cancelled) return SearchResult::Cancelled;
     applySearch(t, in);
     return SearchResult::Applied;
 }

@@ -9,6 +9,7 @@
 #include "runs/Lib.h"
 #include "runs/SospesiRules.h"
 #include "ui/DbCombo.h"
+#include "ui/FormEndings.h"
 #include "ui/FormHelpers.h"
 #include "ui/ListScreen.h"
 #include "ui/TBtnBmp.h"
@@ -54,23 +55,8 @@ void ricerca(data::Table& t) {
     QStringList couriers;
     for (const std::string& sigla : aPony()) couriers << QString::fromLatin1(trimRight(sigla));
     new ui::TComboBox(106, ui::bindVar(in.pony), couriers, form, {.style = 3});
-    ui::TButton::confirm(form);
-    ui::TButton::cancel(form);
-    bool all = false;
-    new ui::TButton(203,
-                    [&form, &all] {
-                        all = true;
-                        form.Cargo = 2;
-                        form.end(2);
-                    },
-                    form, {.cancel = true});
-    const int result = form.activate({.valid = [&form] { return ui::valid(form, false); }});
-    data::select(t.slot());
-    if (all) {
-        data::dbClearView();
-        return;
-    }
-    if (result == 1) applySospesiSearch(t, in);
+    const ui::SearchChoice choice = ui::activateSearch(form, t);
+    if (choice == ui::SearchChoice::Search) applySospesiSearch(t, in);
 }
 
 // ---- The list print --------------------------------------------------------------------

@@ -10,27 +10,6 @@
 
 namespace drav::clients::test {
 
-void makeSchemaTable(const std::string& table) {
-    const data::TableDef* def = data::findTable(table);
-    ASSERT_TRUE(data::TableFile::create(table + ".DBF", def->fields));
-    data::dbOpen(true, table, {}, false);
-    for (const std::string& tag : def->tags) {
-        const data::TagDef* t = data::findTag(tag);
-        data::ordCondSet(t->conditionText);
-        data::ordBuild(t->name, t->keyExpression);
-    }
-    data::dbClose();
-}
-
-void prepareStation(const std::string& dataFolder, const std::string& instanceName) {
-    const std::string instance = dataFolder + "/" + instanceName + "/";
-    ::mkdir(instance.c_str(), 0700);
-    setInstanceFolder(instance);
-    data::TEST_setLockQuietPeriod(std::chrono::milliseconds(50));
-    setDateFormat(DateFormat::TwoDigitYear);
-    setPrintMargin(5);
-}
-
 Client card(const std::string& cliente, const std::string& ragsoc1) {
     Client c = newClient();
     c.cliente = padTo(cliente, 35);

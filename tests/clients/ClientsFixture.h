@@ -10,6 +10,7 @@
 #include "data/access/TableAccess.h"
 #include "tests/support/ScriptedPort.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/data/Station.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +22,8 @@
 
 namespace drav::clients::test {
 
-// Creates the schema's table in the current folder, empty, with its tags.
-void makeSchemaTable(const std::string& table);
-// The data folder of a station: the current folder, its own instance
-// folder under it, short lock waits.
-void prepareStation(const std::string& dataFolder, const std::string& instanceName);
+using drav::test::makeSchemaTable;
+using drav::test::prepareStation;
 
 // A card with the identifier and company name filled in.
 Client card(const std::string& cliente, const std::string& ragsoc1 = {});

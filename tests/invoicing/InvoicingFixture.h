@@ -8,6 +8,7 @@
 #include "invoicing/InvoiceRules.h"
 #include "tests/support/ScriptedPort.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/data/Station.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,8 @@
 
 namespace drav::invoicing::test {
 
-// Creates the schema's table in the current folder, empty, with its tags.
-void makeSchemaTable(const std::string& table);
-// The current folder as a station's data folder: its own instance folder,
-// short lock waits, two-digit years.
-void prepareStation(const std::string& dataFolder, const std::string& instanceName);
+using drav::test::makeSchemaTable;
+using drav::test::prepareStation;
 // Writes DRAV.CFG with the VAT rate and the first invoice number.
 void writeConfig(double iva, double nfatt, double sfatt = 0);
 

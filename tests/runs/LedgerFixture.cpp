@@ -15,26 +15,6 @@
 
 namespace drav::runs::libtest {
 
-void makeTable(const std::string& table) {
-    const data::TableDef* def = data::findTable(table);
-    ASSERT_TRUE(data::TableFile::create(table + ".DBF", def->fields));
-    data::dbOpen(true, table, {}, false);
-    for (const std::string& tag : def->tags) {
-        const data::TagDef* t = data::findTag(tag);
-        data::ordCondSet(t->conditionText);
-        data::ordBuild(t->name, t->keyExpression);
-    }
-    data::dbClose();
-}
-
-void prepareFolder(const std::string& dataFolder, const std::string& instanceName) {
-    const std::string instance = dataFolder + "/" + instanceName + "/";
-    ::mkdir(instance.c_str(), 0700);
-    setInstanceFolder(instance);
-    data::TEST_setLockQuietPeriod(std::chrono::milliseconds(50));
-    setDateFormat(DateFormat::TwoDigitYear);
-}
-
 std::string fileClient(const std::string& cliente) {
     data::ScopedTable t("CLIENTI");
     data::ordAdd("CLIENTI");
@@ -73,9 +53,9 @@ std::vector<int> residui(const std::string& codice) {
 }
 
 LedgerTest::LedgerTest() : m_chdir(m_dir.path()), m_savedInstance(instanceFolder()) {
-    prepareFolder(m_dir.path(), "ISTANZA");
+    prepareStation(m_dir.path(), "ISTANZA");
     m_quiet = data::TEST_setLockQuietPeriod(std::chrono::milliseconds(50));
-    for (const char* t : {"CLIENTI", "ABBONAM", "DESTINAT", "PONY"}) makeTable(t);
+    for (const char* t : {"CLIENTI", "ABBONAM", "DESTINAT", "PONY"}) makeSchemaTable(t);
 }
 
 LedgerTest::~LedgerTest() {

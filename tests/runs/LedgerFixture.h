@@ -7,6 +7,7 @@
 #include "data/access/Table.h"
 #include "tests/support/ScriptedPort.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/data/Station.h"
 #include "util/Date.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +18,9 @@
 
 namespace drav::runs::libtest {
 
-// Creates the schema's table in the current folder, empty, with its tags.
-void makeTable(const std::string& table);
-// The data folder of a station: the current folder, its own instance
-// folder under it, short lock waits.
-void prepareFolder(const std::string& dataFolder, const std::string& instanceName);
+using drav::test::makeSchemaTable;
+using drav::test::prepareStation;
+
 // Files a client through the client rules; its code.
 std::string fileClient(const std::string& cliente);
 

@@ -15,26 +15,8 @@
 namespace drav::runs::test {
 
 void makeRunsTables() {
-    for (const char* table : {"CLIENTI", "ABBONAM", "DESTINAT", "PONY", "ACCONTI", "CORSE"}) {
-        const data::TableDef* def = data::findTable(table);
-        ASSERT_TRUE(data::TableFile::create(std::string(table) + ".DBF", def->fields));
-        data::dbOpen(true, table, {}, false);
-        for (const std::string& tag : def->tags) {
-            const data::TagDef* t = data::findTag(tag);
-            data::ordCondSet(t->conditionText);
-            data::ordBuild(t->name, t->keyExpression);
-        }
-        data::dbClose();
-    }
-}
-
-void prepareStation(const std::string& dataFolder, const std::string& instanceName) {
-    const std::string instance = dataFolder + "/" + instanceName + "/";
-    ::mkdir(instance.c_str(), 0700);
-    setInstanceFolder(instance);
-    data::TEST_setLockQuietPeriod(std::chrono::milliseconds(50));
-    setDateFormat(DateFormat::TwoDigitYear);
-    setPrintMargin(5);
+    for (const char* table : {"CLIENTI", "ABBONAM", "DESTINAT", "PONY", "ACCONTI", "CORSE"})
+        drav::test::makeSchemaTable(table);
 }
 
 data::Table& openCorse() {

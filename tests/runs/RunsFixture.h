@@ -8,6 +8,7 @@
 #include "runs/RunRules.h"
 #include "tests/support/ScriptedPort.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/data/Station.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,7 @@ namespace drav::runs::test {
 
 // Creates every table of the runs in the current folder, empty, with its tags.
 void makeRunsTables();
-// The data folder of a station: the current folder, its own instance
-// folder under it, short lock waits.
-void prepareStation(const std::string& dataFolder, const std::string& instanceName);
+using drav::test::prepareStation;
 // Opens CORSE shared in a new slot with its three tags, tag CORSE in control.
 data::Table& openCorse();
 

@@ -72,7 +72,7 @@ Files fileBooks() {
 // call was refused.
 DRAV_TEST_CHILD(ledgerStation, args) {
     drav::test::ScopedChdir chdir(args[0]);
-    prepareFolder(args[0], args[1]);
+    prepareStation(args[0], args[1]);
     drav::test::ScopedScriptedPort port;
     drav::test::childWriteLine("ready");
     if (drav::test::childReadLine() != "go") return 2;
@@ -90,7 +90,7 @@ DRAV_TEST_CHILD(ledgerStation, args) {
 // after each call that returned; killed by the test.
 DRAV_TEST_CHILD(ledgerUntilKilled, args) {
     drav::test::ScopedChdir chdir(args[0]);
-    prepareFolder(args[0], args[1]);
+    prepareStation(args[0], args[1]);
     drav::test::ScopedScriptedPort port;
     for (unsigned seed = 1;; ++seed)
         stationRuns(seed, kOps, [&](bool isNew, int need, int prev) {
@@ -137,8 +137,8 @@ TEST_F(LedgerStations, TwoStationsEndWithTheBooksOfAReplay) {
     int replayHeld = 0;
     {
         drav::test::ScopedChdir chdir(replayDir.path());
-        prepareFolder(replayDir.path(), "REPLAY");
-        for (const char* t : {"CLIENTI", "ABBONAM"}) makeTable(t);
+        prepareStation(replayDir.path(), "REPLAY");
+        for (const char* t : {"CLIENTI", "ABBONAM"}) makeSchemaTable(t);
         const Files again = fileBooks();
         for (unsigned seed : {11u, 23u})
             replayHeld += stationRuns(seed, kOps, [&](bool isNew, int need, int prev) {
@@ -147,7 +147,7 @@ TEST_F(LedgerStations, TwoStationsEndWithTheBooksOfAReplay) {
         replayed = residui(again.codice);
         data::closeAll();
     }
-    prepareFolder(m_dir.path(), "ISTANZA");
+    prepareStation(m_dir.path(), "ISTANZA");
 
     EXPECT_EQ(held, replayHeld);
     EXPECT_EQ(together, replayed);
