@@ -236,7 +236,11 @@ int placeNoReplace(const std::string& from, const std::string& to) {
     if (errno == EEXIST) return EEXIST;
     // A disk without hard links.
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    return errno;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+    // Nor a rename that refuses to replace (some network disks): the name
+    // is looked at first, as the creation always did there.
+    if (fileExists(to)) return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 }  // namespace
