@@ -7,6 +7,8 @@
 #include "data/access/ScopedTable.h"
 #include "data/access/Slots.h"
 #include "data/access/TableAccess.h"
+#include "data/schema/Schema.h"
+#include "data/upgrade/CreateDb.h"
 #include "tests/support/Child.h"
 #include "util/Text.h"
 
@@ -170,6 +172,13 @@ TEST_F(TwoStations, StationKilledWhileSavingLeavesSoundTablesAndNoLock) {
             ASSERT_EQ(station.readLine(), "ok");
         ::kill(station.pid(), SIGKILL);
         EXPECT_EQ(station.wait(), 128 + SIGKILL);
+
+        // The next start verifies the indexes against the tables: the kill
+        // may have left the run in flight written before its keys.
+        data::closeAll();
+        ASSERT_TRUE(data::createDb(data::schemaTables(), false, true));
+        data::closeAll();
+        m_corse = &openCorse();
 
         // Every run written is in the tag, each with a number of its own,
         // and no acknowledged run is missing.
