@@ -2,6 +2,7 @@
 // every table rebuilt with its live records and values carried over, the
 // layout comparison, and a folder that needs nothing.
 #include "data/upgrade/CreateDb.h"
+#include "tests/data/CrashPoints.h"
 #include "tests/data/backup_fixture.h"
 #include "tests/data/upgrade_fixture.h"
 #include "tests/support/Child.h"
@@ -298,6 +299,35 @@ TEST_F(Upgrade, ATableAnotherStationCreatesMeanwhileIsKept) {
     EXPECT_TRUE(errorLog.errors.empty());
     for (const auto& [name, bytes] : test::snapshot(dir.path()))
         EXPECT_NE(static_cast<unsigned char>(name[0]), 0x7F) << "left behind: " << name;
+}
+
+// A station starting on the folder at the signal.
+DRAV_TEST_CHILD(startOnFolder, args) {
+    if (::chdir(args[0].c_str()) != 0) return 2;
+    test::ScopedScriptedPort port;
+    testaccess::ErrorLog errors;
+    (void)test::childReadLine();
+    const bool ok = createDb(schemaTables());
+    closeAll();
+    // Opens that meet another station's hold are retried, as always.
+    std::string why;
+    for (const ErrorInfo& e : errors.errors)
+        if (e.osCode != oscode::SharingViolation)
+            why += " " + e.description + " " + e.fileName + " " + std::to_string(e.osCode);
+    test::childWriteLine(ok && why.empty() ? "ok" : "failed" + why);
+    return 0;
+}
+
+TEST_F(Upgrade, StationsStartingTogetherOnANewFolderAllStart) {
+    std::vector<test::ChildProcess> stations;
+    for (int i = 0; i < 4; ++i) stations.push_back(test::startChild("startOnFolder", {dir.path()}));
+    for (auto& s : stations) s.writeLine("go");
+    for (auto& s : stations) {
+        EXPECT_EQ(s.readLine(), "ok");
+        EXPECT_EQ(s.wait(), 0);
+    }
+    EXPECT_EQ(test::folderProblems(dir.path()), "");
+    for (const TableDef& t : schemaTables()) EXPECT_TRUE(readTable(tableFileName(t.name)).empty());
 }
 
 }  // namespace
