@@ -5,6 +5,8 @@
 #include "data/access/ScopedTable.h"
 #include "data/access/TableAccess.h"
 #include "data/os/File.h"
+#include "data/upgrade/CreateDb.h"
+#include "data/upgrade/StationMark.h"
 #include "util/FileHelpers.h"
 #include "util/Messages.h"
 #include "util/NetMarker.h"
@@ -157,9 +159,13 @@ Instance::~Instance() {
 // ---- Clean-up at process start -------------------------------------------------
 
 void Instance::cleanStale() const {
-    // 1. Temporary files left in the data folder.
+    // 1. Temporary files left in the data folder. While another station
+    // runs, one that nobody holds may still be its work (a file it is just
+    // making, or one it writes without holding it: the settings, a backup
+    // archive): they are left for a start that finds no other station.
     std::string data = m_dataFolder.empty() ? std::string(".") : m_dataFolder;
-    if (int dfd = openDir(data); dfd >= 0) {
+    const bool othersRunning = data::stationMark().othersRunning(data);
+    if (int dfd = othersRunning ? -1 : openDir(data); dfd >= 0) {
         for (const Entry& e : listAt(dfd)) {
             struct stat st {};
             if (e.name[0] != kMark ||
@@ -306,11 +312,10 @@ void sCreate(const std::string& dataFolder) {
     std::string folder = dataFolder.empty() ? std::string() : dataFolder + "/";
     struct stat st {};
     if (::stat((folder + "NET").c_str(), &st) == 0 || networkMode()) return;
-    // "NET." names the file NET, without an extension.
-    data::dbGen(folder + "NET.", {{"LOCK", 'C', 1, 0}});
-    data::ScopedTable net(folder + "NET.", "NET");
-    data::dbApp();
-    data::dbUnlock();
+    // "NET." names the file NET, without an extension. Made whole with its
+    // blank record before it takes its name, and never over the one another
+    // station starting at the same moment has just made.
+    (void)data::createTableOnce(folder + "NET.", {{"LOCK", 'C', 1, 0}}, 1);
 }
 
 Instance& processInstance() {

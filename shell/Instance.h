@@ -38,8 +38,9 @@ public:
 
     // ---- Clean-up at process start -------------------------------------------
     // Deletes the ordinary files of the data folder whose names begin with
-    // 0x7F, and the 0x7F folders of the temporary folder that no running
-    // instance holds, file by file (stopping at the first file that will not
+    // 0x7F (none while another station runs: they may be its work), and
+    // the 0x7F folders of the temporary folder that no running instance
+    // holds, file by file (stopping at the first file that will not
     // go) and then the folder. Says nothing.
     void cleanStale() const;
 

@@ -29,6 +29,10 @@ void installProgramUserPort() {
 }
 
 void cleanStaleInstances() {
+    // This station's mark first: from here on no other station's start-up
+    // clean-up takes away a temporary file this one makes.
+    bool crashed = false;
+    (void)data::stationMark().claim(".", &crashed);
     processInstance().cleanStale();
     // A restore that died leaves its private folder in the data folder.
     data::sweepStaleStaging(".");

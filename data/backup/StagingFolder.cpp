@@ -79,20 +79,25 @@ Status StagingFolder::open(const std::string& dataFolder) {
     std::string base = dataFolder.empty() ? "." : dataFolder;
     // getNewFName() never repeats within this process; another station
     // restoring in the same hundredth of a second gets EEXIST and a new try.
-    for (int attempt = 0; attempt < 20; ++attempt) {
+    // Another station's sweep may take the new folder away while it is
+    // still empty, before its LOCK is made: then a new one is made.
+    for (int attempt = 0; attempt < 20 && !m_lock.isOpen(); ++attempt) {
         std::string path = base + "/" + getNewFName();
-        if (::mkdir(path.c_str(), 0700) == 0) {
-            m_dataFolder = base;
-            m_path = path;
-            break;
+        if (::mkdir(path.c_str(), 0700) != 0) {
+            if (errno != EEXIST) return Status::ioError(path, errno, "cannot create folder");
+            continue;
         }
-        if (errno != EEXIST) return Status::ioError(path, errno, "cannot create folder");
+        m_dataFolder = base;
+        m_path = path;
+        Status s = File::create(m_path + "/" + kLockName, File::Share::Exclusive, m_lock);
+        if (s) break;
+        m_path.clear();
+        if (!s.isNotFound()) {
+            ::rmdir(path.c_str());
+            return s;
+        }
     }
-    if (m_path.empty()) return Status::ioError(base, EEXIST, "cannot create folder");
-    if (Status s = File::create(m_path + "/" + kLockName, File::Share::Exclusive, m_lock); !s) {
-        remove();
-        return s;
-    }
+    if (!m_lock.isOpen()) return Status::ioError(base, EEXIST, "cannot create folder");
     if (::mkdir((m_path + "/" + kOldFolder).c_str(), 0700) != 0) {
         Status s = Status::ioError(m_path, errno, "cannot create folder");
         remove();

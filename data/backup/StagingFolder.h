@@ -1,5 +1,6 @@
 // The private folder where a restore unpacks an archive before any table of
-// the data folder is touched.
+// the data folder is touched (and where an upgrade rebuilds a table: each
+// station in its own, CreateDb.h).
 //
 // It lives inside the data folder (so on the same disk: moving a file into
 // place is a rename, never a copy) under a name that starts with character

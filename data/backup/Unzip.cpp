@@ -3,14 +3,17 @@
 //   1. Helpers: messages, open handles, free space
 //   2. Planning: judge every entry from the archive's directory
 //   3. Unpacking one entry, counting what comes out
-//   4. unzip, unzipInto
+//   4. Checking the unpacked tables
+//   5. unzip, unzipInto
 #include "data/backup/Unzip.h"
 
 #include "data/backup/DropTags.h"
 #include "data/backup/EntryName.h"
 #include "data/backup/StagingFolder.h"
+#include "data/dbf/TableFile.h"
 #include "util/FileHelpers.h"
 #include "util/Messages.h"
+#include "util/Text.h"
 
 #include <fcntl.h>
 #include <minizip/unzip.h>
@@ -52,7 +55,7 @@ struct UnzCloser {
 };
 using UnzHandle = std::unique_ptr<std::remove_pointer_t<unzFile>, UnzCloser>;
 
-enum class Outcome { Ok, Refused, NoSpace, InUse };
+enum class Outcome { Ok, Refused, NoSpace, InUse, NotATable };
 
 uint64_t freeSpace(const std::string& folder) {
     if (freeSpaceOverride()) return *freeSpaceOverride();
@@ -223,7 +226,71 @@ Outcome unpackEntry(unzFile uf, const PlannedEntry& e, const std::string& path,
     return Outcome::Ok;
 }
 
-Outcome restore(const std::string& archiveName, const std::string& folder) {
+// ---- 4. Checking the unpacked tables -----------------------------------------------------
+
+bool hasExtension(const std::string& name, const char* ext) {
+    return upperAscii(cFileExt(name)) == ext;
+}
+
+std::string withExtension(const std::string& name, const char* ext) {
+    return name.substr(0, name.size() - 3) + ext;
+}
+
+QString missingCompanion(const std::string& missing, const std::string& present) {
+    return QStringLiteral("Nel salvataggio manca il file ") + shown(missing) +
+           QStringLiteral(", che va con ") + shown(present) + QStringLiteral(".");
+}
+
+// Whether the unpacked file is a table this program can open: a header
+// whose field list gives the record length it states, a record count the
+// file's size holds, and, with memo fields, its memo file beside it (the
+// archive's own, never the live one). `why` tells the office what is wrong.
+bool stagedTableSound(const std::string& path, const std::string& name, QString* why) {
+    const QString shownName = shown(name);
+    *why = QStringLiteral("Il file ") + shownName + QStringLiteral(" non è un archivio valido.");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    unsigned char head[12] = {};
+    const bool read = ::pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head);
+    struct stat st {};
+    const bool sized = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    if (!read || !sized) return false;
+    const uint64_t count = head[4] | head[5] << 8 | head[6] << 16 | uint64_t(head[7]) << 24;
+    const uint64_t headerLength = head[8] | head[9] << 8;
+    const uint64_t recordLength = head[10] | head[11] << 8;
+
+    TableFile table;
+    Status s = table.open(path, File::Share::Exclusive, true);
+    if (!s) {
+        const std::string memo = TableFile::memoPathFor(path);
+        if (s.isNotFound() && ::access(path.c_str(), F_OK) == 0 && ::access(memo.c_str(), F_OK) != 0)
+            *why = missingCompanion(withExtension(name, "DBT"), name);
+        return false;
+    }
+    (void)table.close();
+    // The header may lag behind the records (a station that died before
+    // rewriting it), never run ahead of them.
+    return headerLength + count * recordLength <= static_cast<uint64_t>(st.st_size);
+}
+
+// Every unpacked table sound, and no memo without its table: a memo put
+// under a live table it was not written with would show other texts.
+bool stagedFilesSound(const StagingFolder& staging, const std::vector<std::string>& names,
+                      QString* why) {
+    std::set<std::string> present(names.begin(), names.end());
+    for (const std::string& name : names) {
+        if (hasExtension(name, "DBT") && !present.count(withExtension(name, "DBF"))) {
+            *why = missingCompanion(withExtension(name, "DBF"), name);
+            return false;
+        }
+        if (hasExtension(name, "DBF") && !stagedTableSound(staging.filePath(name), name, why))
+            return false;
+    }
+    return true;
+}
+
+Outcome restore(const std::string& archiveName, const std::string& folder, QString* why) {
     UnzHandle uf(unzOpen64(archiveName.c_str()));
     if (!uf) return Outcome::Refused;
     std::vector<PlannedEntry> plan;
@@ -241,6 +308,8 @@ Outcome restore(const std::string& archiveName, const std::string& folder) {
         names.push_back(e.fileName);
     }
     uf.reset();
+    // Nothing is replaced unless every table of the archive opens.
+    if (!stagedFilesSound(staging, names, why)) return Outcome::NotATable;
     // The restored tables are not those the tag files were built from: the
     // files go before the first move, and the maintenance after the restore
     // (or at the next start, when this one stops half way) builds them.
@@ -251,7 +320,7 @@ Outcome restore(const std::string& archiveName, const std::string& folder) {
 
 }  // namespace
 
-// ---- 4. unzip, unzipInto ---------------------------------------------------------------
+// ---- 5. unzip, unzipInto ---------------------------------------------------------------
 
 void TEST_setRestoreFreeSpace(std::optional<uint64_t> bytes) {
     freeSpaceOverride() = bytes;
@@ -266,7 +335,8 @@ bool unzipInto(const std::string& archiveName, const std::string& dataFolder) {
         return false;
     }
     // The staging folder and the archive are closed before any message shows.
-    switch (restore(archiveName, folder)) {
+    QString why;
+    switch (restore(archiveName, folder, &why)) {
         case Outcome::Ok:
             return true;
         case Outcome::NoSpace:
@@ -275,6 +345,13 @@ bool unzipInto(const std::string& archiveName, const std::string& dataFolder) {
         case Outcome::InUse:
             // Another station works on a table: nothing was replaced.
             msgInfo(QStringLiteral("Spegnere tutti i terminali..."));
+            return false;
+        case Outcome::NotATable:
+            // The reason after the usual message: the data are untouched.
+            msgInfo(QStringLiteral("Si è verificato un errore durante la decompressione del "
+                                   "file;;") +
+                    shown(archiveName) + QStringLiteral(";;") + why +
+                    QStringLiteral(";Nessun archivio è stato sostituito."));
             return false;
         case Outcome::Refused:
             break;

@@ -19,6 +19,10 @@
 // come out never go past the declared size (a deflate stream that would
 // inflate further is refused at that point), and at the end their count and
 // CRC must equal the declared ones.
+// Checked once unpacked, before anything is replaced: every table opens (a
+// header whose fields give its record length, a record count its size
+// holds) and has its memo file from the archive when it has memo fields,
+// and no memo file comes without its table.
 //
 // Messages (an information box each, then false):
 //   the data folder's disk is not ready   "Disco non pronto."
@@ -26,6 +30,12 @@
 //   the declared sizes do not fit         "Spazio sul disco insufficiente."
 //   anything else refused or failed       "Si è verificato un errore durante la
 //                                          decompressione del file;;" + name
+//   a table that does not open, or a      the same, then ";;" and the reason:
+//   table or memo without its companion   "Il file CLIENTI.DBF non è un archivio
+//                                          valido." / "Nel salvataggio manca il
+//                                          file CLIENTI.DBT, che va con
+//                                          CLIENTI.DBF.", and ";Nessun archivio è
+//                                          stato sostituito."
 #pragma once
 
 #include <cstdint>

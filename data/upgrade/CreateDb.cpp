@@ -3,7 +3,8 @@
 //   1. Helpers: names, files, the layout comparison, the wait box
 //   2. needUpd
 //   3. modiTab: copying the records, replacing the files
-//   4. createDb
+//   4. createTableOnce: a new table, never over another station's
+//   5. createDb
 #include "data/upgrade/CreateDb.h"
 
 #include "data/access/OwnWaitMessage.h"
@@ -13,8 +14,10 @@
 #include "data/access/TableAccess.h"
 #include "data/backup/DropTags.h"
 #include "data/backup/Manutenzione.h"
+#include "data/backup/StagingFolder.h"
 #include "data/cdx/IndexChecker.h"
 #include "data/cdx/IndexFile.h"
+#include "data/dbf/TableErrors.h"
 #include "data/dbf/TableFile.h"
 #include "data/dbf/TableScan.h"
 #include "data/schema/Schema.h"
@@ -28,12 +31,17 @@
 #include "util/Text.h"
 #include "util/UserPort.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 
 #include <chrono>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace drav::data {
 namespace {
@@ -148,11 +156,15 @@ bool modiTab(std::string_view table, const std::vector<FieldDef>& fields, bool* 
     if (rebuilt) *rebuilt = false;
     const std::string tablePath = tableFileName(table);
     const std::string memoPath = TableFile::memoPathFor(tablePath);
-    const std::string tempPath = folderOf(tablePath) + kRebuildTable + ".DBF";
-    const std::string tempMemo = TableFile::memoPathFor(tempPath);
     const bool copy = networkMode();
 
     SlotSelection keep;
+    // Each station rebuilds in a private folder of its own inside the data
+    // folder (so on the same disk, and swept up by the next start should
+    // this one die): two stations upgrading two tables at once never meet
+    // on one temporary table.
+    StagingFolder work;
+    std::string tempPath, tempMemo;
     // With the network-mode marker, the copies put in place stay held until
     // the old table is let go.
     File heldTable, heldMemo;
@@ -163,7 +175,14 @@ bool modiTab(std::string_view table, const std::vector<FieldDef>& fields, bool* 
         // Another station may have rebuilt it while this one waited.
         if (!layoutDiffers(*old, fields)) return true;
 
-        waitForRebuildTable(tempPath);
+        // A station of an earlier release rebuilds in the data folder itself.
+        waitForRebuildTable(folderOf(tablePath) + kRebuildTable + ".DBF");
+        if (Status s = work.open(folderOf(tablePath)); !s) {
+            raiseError(tableErrorInfo(s, TableOp::Create));
+            throw Abandoned(s.toString());
+        }
+        tempPath = work.filePath(std::string(kRebuildTable) + ".DBF");
+        tempMemo = TableFile::memoPathFor(tempPath);
         dbGen(tempPath, fields);
         created = true;
         if (hasMemoField(fields) && hasMemoField(*old) && fileExists(memoPath))
@@ -197,7 +216,81 @@ bool modiTab(std::string_view table, const std::vector<FieldDef>& fields, bool* 
     return ok;
 }
 
-// ---- 4. createDb -------------------------------------------------------------------------
+// ---- 4. createTableOnce -------------------------------------------------------------------
+
+namespace {
+
+[[noreturn]] void abandonOn(const Status& s) {
+    raiseError(tableErrorInfo(s, TableOp::Create));
+    throw Abandoned(s.toString());
+}
+
+BeforeNaming& beforeNaming() {
+    static BeforeNaming hook;
+    return hook;
+}
+
+// Gives `from` the name `to` unless `to` exists: 0, EEXIST, or the error.
+int placeNoReplace(const std::string& from, const std::string& to) {
+    if (::link(from.c_str(), to.c_str()) == 0) return 0;
+    if (errno == EEXIST) return EEXIST;
+    // A disk without hard links.
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+    // Nor a rename that refuses to replace (some network disks): the name
+    // is looked at first, as the creation always did there.
+    if (fileExists(to)) return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+BeforeNaming TEST_setBeforeNaming(BeforeNaming hook) {
+    return std::exchange(beforeNaming(), std::move(hook));
+}
+
+bool createTableOnce(std::string_view name, const std::vector<FieldDef>& fields,
+                     int blankRecords) {
+    const std::string path = tableFileName(name);
+    if (fileExists(path)) return false;
+    StagingFolder work;
+    if (Status s = work.open(folderOf(path)); !s) abandonOn(s);
+    // "NAME." names a file without an extension.
+    std::string tempName = work.filePath(fileNameOf(path));
+    if (cFileExt(path).empty()) tempName += ".";
+    const std::string temp = tableFileName(tempName);
+    dbGen(tempName, fields);
+    if (blankRecords > 0) {
+        TableFile t;
+        Status s = t.open(temp, File::Share::Exclusive, false);
+        for (int i = 0; s && i < blankRecords; ++i) {
+            s = t.append();
+            if (s) s = t.commit();
+        }
+        if (s) s = t.close();
+        if (!s) abandonOn(s);
+    }
+    if (beforeNaming()) beforeNaming()(path);
+    const std::string tempMemo = TableFile::memoPathFor(temp);
+    if (fileExists(tempMemo)) {
+        const std::string memo = TableFile::memoPathFor(path);
+        if (int err = placeNoReplace(tempMemo, memo); err == EEXIST) {
+            if (fileExists(path)) return false;
+            if (::rename(tempMemo.c_str(), memo.c_str()) != 0)
+                abandonOn(Status::ioError(memo, errno, "cannot create"));
+        } else if (err) {
+            abandonOn(Status::ioError(memo, err, "cannot create"));
+        }
+    }
+    if (int err = placeNoReplace(temp, path); err == EEXIST)
+        return false;
+    else if (err)
+        abandonOn(Status::ioError(path, err, "cannot create"));
+    syncFolderOf(path);
+    return true;
+}
+
+// ---- 5. createDb -------------------------------------------------------------------------
 
 namespace {
 
@@ -277,8 +370,9 @@ bool createDb(const std::vector<TableDef>& tables, bool forceMaintenance, bool v
             const std::string path = tableFileName(t.name);
             if (!fileExists(path)) {
                 waitUpdate(kUpdating);
-                dbGen(t.name, t.fields);
-                maintenance = true;
+                // Another station starting on the same new folder may
+                // create it first: then it is that station's to maintain.
+                if (createTableOnce(t.name, t.fields)) maintenance = true;
                 continue;
             }
             if (netUsed(path)) continue;

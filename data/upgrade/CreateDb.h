@@ -14,7 +14,9 @@
 // replaced (a station that wants it waits behind the table layer's message
 // until the new one is in place). Its live records, in record order, are
 // appended to the temporary table TEMPDBF_ (TEMPDBF_.DBF and, with memo
-// fields, TEMPDBF_.DBT) in the new layout, each value carried by convDato
+// fields, TEMPDBF_.DBT), made in a private folder of this station inside
+// the data folder (StagingFolder.h) so that stations upgrading two tables
+// at once never share one, in the new layout, each value carried by convDato
 // from its source: the first old field whose name begins with the new
 // field's name. Then the rebuilt files replace the old ones (ReplaceFile.h):
 // at every instant the table's name holds the whole old table or the whole
@@ -42,6 +44,8 @@
 #include "data/schema/FieldDef.h"
 #include "data/schema/TableDef.h"
 
+#include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -65,6 +69,23 @@ inline constexpr const char* kRebuildTable = "TEMPDBF_";
 // which drops such records.
 bool createDb(const std::vector<TableDef>& tables, bool forceMaintenance = false,
               bool verifyIndexes = false);
+
+// Creates the table (the station table too) unless a file of its name
+// exists, as dbGen does, with `blankRecords` blank records. It is made
+// whole in a private folder and only then given its name, never over an
+// existing file: another station creating the same table at the same
+// moment finds it whole or not at all, and neither empties the other's.
+// The memo file goes in first; a memo without its table (a creation that
+// stopped, or one just ahead of its table) is replaced, being empty as
+// ours is. False, with nothing changed, when the table exists already.
+// Errors go to the error handler and abandon, as dbGen's.
+bool createTableOnce(std::string_view name, const std::vector<FieldDef>& fields,
+                     int blankRecords = 0);
+
+// TEST ONLY: called by createTableOnce with the table's path once the new
+// table is made, just before it takes its name. Returns the previous hook.
+using BeforeNaming = std::function<void(const std::string& path)>;
+BeforeNaming TEST_setBeforeNaming(BeforeNaming hook);
 
 // True when the table lacks a field of the definition, or has it with
 // another type, length or decimals. The order of the fields and fields the

@@ -90,8 +90,8 @@ ReplaceFault TEST_setReplaceFault(ReplaceFault fault) {
     return std::exchange(replaceFault(), std::move(fault));
 }
 
-std::string replaceCopyName(const std::string& from, const std::string& to) {
-    return folderOf(to) + "\x7F" + fileNameOf(from);
+std::string replaceCopyName(const std::string& from, const std::string& /*to*/) {
+    return folderOf(from) + "\x7F" + fileNameOf(from);
 }
 
 // ---- 2. replaceFile --------------------------------------------------------------

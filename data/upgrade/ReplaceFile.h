@@ -12,9 +12,11 @@
 // whole old file or the whole new one.
 //
 //   Without the network-mode marker the rebuilt file itself is renamed.
-//   With it, the rebuilt file is copied to a temporary name beside the old
-//   one (character 0x7F and the rebuilt file's name), and that copy is
-//   renamed over the old file; the rebuilt file stays where it was.
+//   With it, the rebuilt file is copied to a temporary name beside itself
+//   (character 0x7F and the rebuilt file's name; the rebuilt file lives on
+//   the old one's disk, in the data folder or a private folder inside it),
+//   and that copy is renamed over the old file; the rebuilt file stays
+//   where it was.
 //
 // The new file takes the old one's permissions (and, where allowed, its
 // owner), so that a table shared by the office's group stays shared.
@@ -38,7 +40,7 @@ Status replaceFile(const std::string& from, const std::string& to, bool copy, Fi
 // `to` must exist and be open nowhere else.
 Status copyInto(const std::string& from, const std::string& to);
 
-// The temporary name of the copy of `from` beside `to`.
+// The temporary name of the copy of `from`, beside it.
 std::string replaceCopyName(const std::string& from, const std::string& to);
 
 // TEST ONLY: called with the target just before each rename; a non-zero

@@ -38,18 +38,22 @@ StationMark::~StationMark() {
 }
 
 Status StationMark::claim(const std::string& folder, bool* crashed) {
-    *crashed = false;
+    *crashed = m_crashed;
     const std::string base = folder.empty() ? "." : folder;
-    if (m_fd < 0) {
+    // A station of an earlier release may sweep the temporary name away
+    // before it is renamed: then another name is tried.
+    for (int attempt = 0; m_fd < 0; ++attempt) {
         const std::string unique = getNewFName();  // 0x7F and digits
         const std::string temp = base + "/" + unique + kExtension;
         const std::string path = base + "/" + unique.substr(1) + kExtension;
         int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST && attempt < 20) continue;
         if (fd < 0) return Status::ioError(temp, errno, "cannot create file");
         if (!lockByte0(fd, F_WRLCK, F_OFD_SETLK) || ::rename(temp.c_str(), path.c_str()) != 0) {
             const int err = errno;
             ::close(fd);
             ::unlink(temp.c_str());
+            if (err == ENOENT && attempt < 20) continue;
             return Status::ioError(path, err, "cannot create file");
         }
         m_fd = fd;
@@ -74,7 +78,7 @@ Status StationMark::claim(const std::string& folder, bool* crashed) {
             int rw = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
             if (rw < 0) continue;
             if (lockByte0(rw, F_WRLCK, F_OFD_SETLK)) {
-                if (::unlink(path.c_str()) == 0) *crashed = true;
+                if (::unlink(path.c_str()) == 0) *crashed = m_crashed = true;
             }
             ::close(rw);
             continue;
@@ -84,12 +88,32 @@ Status StationMark::claim(const std::string& folder, bool* crashed) {
     return Status::ok();
 }
 
+bool StationMark::othersRunning(const std::string& folder) const {
+    const std::string base = folder.empty() ? "." : folder;
+    std::vector<std::string> found;
+    if (DIR* dir = ::opendir(base.c_str())) {
+        while (dirent* e = ::readdir(dir))
+            if (isMark(e->d_name)) found.push_back(base + "/" + e->d_name);
+        ::closedir(dir);
+    }
+    for (const std::string& path : found) {
+        if (path == m_path) continue;
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        const bool free = lockByte0(fd, F_WRLCK, F_OFD_GETLK);
+        ::close(fd);
+        if (!free) return true;
+    }
+    return false;
+}
+
 void StationMark::release() {
     if (m_fd < 0) return;
     ::unlink(m_path.c_str());
     ::close(m_fd);
     m_fd = -1;
     m_path.clear();
+    m_crashed = false;
 }
 
 StationMark& stationMark() {

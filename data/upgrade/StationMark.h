@@ -30,8 +30,12 @@ public:
     StationMark& operator=(const StationMark&) = delete;
 
     // Makes this station's mark in the folder and holds it; then removes
-    // the marks of stations that died, and tells whether there was any.
+    // the marks of stations that died, and tells whether there was any
+    // (found by this call or an earlier one: the program claims its mark
+    // before its start-up clean-up, and asks again before its check).
     Status claim(const std::string& folder, bool* crashed);
+    // Whether another station runs on the folder now (its mark is held).
+    bool othersRunning(const std::string& folder) const;
     // Removes the mark (the program's end).
     void release();
     const std::string& path() const { return m_path; }
@@ -39,6 +43,7 @@ public:
 private:
     int m_fd = -1;
     std::string m_path;
+    bool m_crashed = false;
 };
 
 // The process's own mark (the program claims it at start and releases it

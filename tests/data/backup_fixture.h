@@ -3,6 +3,7 @@
 // tree to prove that nothing in it changed.
 #pragma once
 
+#include "data/dbf/TableFile.h"
 #include "tests/support/TempDir.h"
 #include "util/FileHelpers.h"
 
@@ -45,6 +46,31 @@ inline std::string deflateRaw(const std::string& data) {
     deflateEnd(&zs);
     if (rc != Z_STREAM_END) throw std::runtime_error("deflate");
     return out;
+}
+
+// A real table as a backup holds it: the table file and, with a memo field,
+// its memo file ("" without). Each of the records has a name made of the
+// word and its number, and the same as its note.
+struct TableFiles {
+    std::string table, memo;
+};
+inline TableFiles tableFiles(const std::string& word, int records, bool withMemo = false) {
+    TempDir tmp;
+    const std::string path = tmp.file("T.DBF");
+    std::vector<data::FieldDef> fields{{"NOME", 'C', 30, 0}};
+    if (withMemo) fields.push_back({"NOTE", 'M', 10, 0});
+    data::TableFile t;
+    if (!data::TableFile::create(path, fields) ||
+        !t.open(path, data::File::Share::Exclusive, false))
+        throw std::runtime_error("cannot create a table");
+    for (int i = 1; i <= records; ++i) {
+        const std::string text = word + " " + std::to_string(i);
+        if (!t.append() || !t.putField(0, text) || (withMemo && !t.putField(1, text)) ||
+            !t.commit())
+            throw std::runtime_error("cannot write a record");
+    }
+    (void)t.close();
+    return {readFile(path), withMemo ? readFile(data::TableFile::memoPathFor(path)) : ""};
 }
 
 // Writes an archive entry by entry, including entries no honest archiver

@@ -18,7 +18,11 @@ namespace {
 using test::TempDir;
 using test::writeFile;
 
-const std::string kGood = "tabella salvata";
+// A sound table, restored were it not for what comes with it.
+const std::string& good() {
+    static const std::string bytes = test::tableFiles("Salvato", 2).table;
+    return bytes;
+}
 
 struct Hostile {
     const char* what;
@@ -86,51 +90,51 @@ TEST(BackupHostile, CraftedNamesAndLinksRefuseTheWholeArchive) {
     const Hostile cases[] = {
         {"parent folder",
          [](test::ZipBuilder& z, const std::string&) {
-             z.add("CLIENTI.DBF", kGood).add("../EVIL.DBF", "x");
+             z.add("CLIENTI.DBF", good()).add("../EVIL.DBF", "x");
          }},
         {"parent folder after a folder",
          [](test::ZipBuilder& z, const std::string&) {
-             z.add("CLIENTI.DBF", kGood).add("DATI/../../EVIL.DBF", "x");
+             z.add("CLIENTI.DBF", good()).add("DATI/../../EVIL.DBF", "x");
          }},
         {"backslash parent folder",
          [](test::ZipBuilder& z, const std::string&) {
-             z.add("CLIENTI.DBF", kGood).add("..\\EVIL.DBF", "x");
+             z.add("CLIENTI.DBF", good()).add("..\\EVIL.DBF", "x");
          }},
         {"absolute name",
          [](test::ZipBuilder& z, const std::string& root) {
-             z.add("CLIENTI.DBF", kGood).add(root + "/EVIL.DBF", "x");
+             z.add("CLIENTI.DBF", good()).add(root + "/EVIL.DBF", "x");
          }},
         {"backslash folder",
          [](test::ZipBuilder& z, const std::string&) {
-             z.add("CLIENTI.DBF", kGood).add("a\\CORSE.DBF", "x");
+             z.add("CLIENTI.DBF", good()).add("a\\CORSE.DBF", "x");
          }},
         {"table inside a folder",
          [](test::ZipBuilder& z, const std::string&) {
-             z.add("CLIENTI.DBF", kGood).add("ALTRI/CORSE.DBF", "x");
+             z.add("CLIENTI.DBF", good()).add("ALTRI/CORSE.DBF", "x");
          }},
         {"drive letter",
          [](test::ZipBuilder& z, const std::string&) {
-             z.add("CLIENTI.DBF", kGood).add("C:CORSE.DBF", "x");
+             z.add("CLIENTI.DBF", good()).add("C:CORSE.DBF", "x");
          }},
         {"control character",
          [](test::ZipBuilder& z, const std::string&) {
-             z.add("CLIENTI.DBF", kGood).add("CORSE\n.DBF", "x");
+             z.add("CLIENTI.DBF", good()).add("CORSE\n.DBF", "x");
          }},
         {"link named as a table",
          [](test::ZipBuilder& z, const std::string& root) {
-             z.add("CLIENTI.DBF", kGood).addSymlink("CORSE.DBF", root + "/EVIL.DBF");
+             z.add("CLIENTI.DBF", good()).addSymlink("CORSE.DBF", root + "/EVIL.DBF");
          }},
         {"link with another name",
          [](test::ZipBuilder& z, const std::string&) {
-             z.add("CLIENTI.DBF", kGood).addSymlink("dati", "..");
+             z.add("CLIENTI.DBF", good()).addSymlink("dati", "..");
          }},
         {"named pipe",
          [](test::ZipBuilder& z, const std::string&) {
-             z.add("CLIENTI.DBF", kGood).addUnix("CORSE.DBF", "", S_IFIFO | 0644);
+             z.add("CLIENTI.DBF", good()).addUnix("CORSE.DBF", "", S_IFIFO | 0644);
          }},
         {"one table twice",
          [](test::ZipBuilder& z, const std::string&) {
-             z.add("CLIENTI.DBF", kGood).add("clienti.dbf", "altra");
+             z.add("CLIENTI.DBF", good()).add("clienti.dbf", "altra");
          }},
         {"nothing to restore",
          [](test::ZipBuilder& z, const std::string&) {
@@ -138,7 +142,7 @@ TEST(BackupHostile, CraftedNamesAndLinksRefuseTheWholeArchive) {
          }},
         {"encrypted table",
          [](test::ZipBuilder& z, const std::string&) {
-             z.add("CLIENTI.DBF", kGood).addEncrypted("CORSE.DBF", "segreta");
+             z.add("CLIENTI.DBF", good()).addEncrypted("CORSE.DBF", "segreta");
          }},
     };
     for (const Hostile& h : cases) expectRefused(h);
@@ -150,37 +154,37 @@ TEST(BackupHostile, DataThatIsNotWhatTheArchiveDeclaresIsRefused) {
     const Hostile cases[] = {
         {"declared shorter than it inflates",
          [&](test::ZipBuilder& z, const std::string&) {
-             z.add("CLIENTI.DBF", kGood)
+             z.add("CLIENTI.DBF", good())
                  .addRaw("CORSE.DBF", packed, 1000, test::crcOf(data.substr(0, 1000)));
          }},
         {"declared longer than it inflates",
          [&](test::ZipBuilder& z, const std::string&) {
-             z.add("CLIENTI.DBF", kGood).addRaw("CORSE.DBF", packed, 6000, test::crcOf(data));
+             z.add("CLIENTI.DBF", good()).addRaw("CORSE.DBF", packed, 6000, test::crcOf(data));
          }},
         {"wrong CRC",
          [&](test::ZipBuilder& z, const std::string&) {
-             z.add("CLIENTI.DBF", kGood)
+             z.add("CLIENTI.DBF", good())
                  .addRaw("CORSE.DBF", packed, data.size(), test::crcOf(data) ^ 1);
          }},
         {"stored, declared shorter",
          [&](test::ZipBuilder& z, const std::string&) {
-             z.add("CLIENTI.DBF", kGood).addRaw("CORSE.DBF", data, 10, test::crcOf(data), 0);
+             z.add("CLIENTI.DBF", good()).addRaw("CORSE.DBF", data, 10, test::crcOf(data), 0);
          }},
         // The second table cannot be inflated: the first was already unpacked.
         {"not a deflate stream",
          [&](test::ZipBuilder& z, const std::string&) {
-             z.add("CLIENTI.DBF", kGood)
+             z.add("CLIENTI.DBF", good())
                  .addRaw("CORSE.DBF", std::string(64, '\xFF'), data.size(), test::crcOf(data));
          }},
         {"deflate stream cut short",
          [&](test::ZipBuilder& z, const std::string&) {
-             z.add("CLIENTI.DBF", kGood)
+             z.add("CLIENTI.DBF", good())
                  .addRaw("CORSE.DBF", packed.substr(0, packed.size() / 2), data.size(),
                          test::crcOf(data));
          }},
         {"unknown method",
          [&](test::ZipBuilder& z, const std::string&) {
-             z.add("CLIENTI.DBF", kGood)
+             z.add("CLIENTI.DBF", good())
                  .addRaw("CORSE.DBF", data, data.size(), test::crcOf(data), 0);
          },
          false, [](const std::string& archive) { setMethod(archive, "CORSE.DBF", 12); }},
@@ -210,7 +214,7 @@ TEST(BackupHostile, ZipBombs) {
     TEST_setRestoreFreeSpace(16u << 20);
     Hostile declared{"declared larger than the free space",
                      [&](test::ZipBuilder& z, const std::string&) {
-                         z.add("CLIENTI.DBF", kGood)
+                         z.add("CLIENTI.DBF", good())
                              .addRaw("CORSE.DBF", packed, zeros.size(), test::crcOf(zeros));
                      },
                      true};
@@ -244,7 +248,7 @@ TEST(BackupHostile, BombLyingAboutItsSizeIsStoppedWhileInflating) {
     std::filesystem::create_directory(data);
     writeFile(data + "/CORSE.DBF", "corse attuale");
     test::ZipBuilder(archives.file("bomba.zip"))
-        .add("CLIENTI.DBF", kGood)
+        .add("CLIENTI.DBF", good())
         .addRaw("CORSE.DBF", test::deflateRaw(zeros), 4096, test::crcOf(zeros.substr(0, 4096)))
         .close();
     auto before = test::snapshot(root.path());

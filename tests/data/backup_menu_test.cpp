@@ -58,7 +58,8 @@ TEST(BackupMenu, RicaricaAsksFirstAndCancelsQuietly) {
     TempDir dir;
     test::ScopedChdir in(dir.path());
     writeFile("CLIENTI.DBF", "attuale");
-    test::ZipBuilder(dir.file("copia.zip")).add("CLIENTI.DBF", "salvato").close();
+    const std::string saved = test::tableFiles("Salvato", 2).table;
+    test::ZipBuilder(dir.file("copia.zip")).add("CLIENTI.DBF", saved).close();
 
     for (bool cancelQuestion : {true, false}) {
         test::ScopedScriptedPort port;
@@ -83,13 +84,14 @@ TEST(BackupMenu, RicaricaUnpacksThenRunsTheMaintenance) {
     TempDir dir;
     test::ScopedChdir in(dir.path());
     writeFile("CLIENTI.DBF", "attuale");
-    test::ZipBuilder(dir.file("copia.zip")).add("CLIENTI.DBF", "salvato").close();
+    const std::string saved = test::tableFiles("Salvato", 2).table;
+    test::ZipBuilder(dir.file("copia.zip")).add("CLIENTI.DBF", saved).close();
     test::ScopedScriptedPort port;
     RestoreRun run;
     ASSERT_TRUE(ricarica("copia", [&] {
         ++run.maintenances;
         run.waitOpenDuringMaintenance = port.log().waitOpen;
-        EXPECT_EQ(test::readFile("CLIENTI.DBF"), "salvato");  // the tables are back first
+        EXPECT_EQ(test::readFile("CLIENTI.DBF"), saved);  // the tables are back first
     }));
     EXPECT_EQ(run.maintenances, 1);
     EXPECT_FALSE(run.waitOpenDuringMaintenance);

@@ -21,13 +21,14 @@ TEST(BackupRestore, ArchiveFromAnotherFolderLandsHereInCapitals) {
     ::chmod(dir.file("CLIENTI.DBF").c_str(), 0660);  // shared with the office's group
     writeFile(dir.file("CLIENTI.NTX"), "indice attuale");
     writeFile(dir.file("PONY.DBF"), "non nell'archivio");
+    const test::TableFiles saved = test::tableFiles("Salvato", 3, true);
     test::ZipBuilder(dir.file("copia.zip"))
         .add("DATI/", "")  // the folder entry of a folder archiver
-        .add("clienti.dbf", "clienti salvato")
-        .add("Clienti.Dbt", "memo salvato")
+        .add("clienti.dbf", saved.table)
+        .add("Clienti.Dbt", saved.memo)
         .add("CLIENTI.NTX", "indice salvato")
         .add("LEGGIMI.TXT", "leggimi")
-        .add("VUOTO.DBF", "")
+        .add("VUOTO.DBX", "")
         .close();
     test::ScopedChdir in(dir.path());
     test::ScopedScriptedPort port;
@@ -39,10 +40,10 @@ TEST(BackupRestore, ArchiveFromAnotherFolderLandsHereInCapitals) {
     const std::map<std::string, std::string> expected = {
         // Index files are never restored, and the old ones go: they match
         // the tables replaced, and the maintenance builds them anew.
-        {"CLIENTI.DBF", "clienti salvato"},
-        {"CLIENTI.DBT", "memo salvato"},
+        {"CLIENTI.DBF", saved.table},
+        {"CLIENTI.DBT", saved.memo},
         {"PONY.DBF", "non nell'archivio"},
-        {"VUOTO.DBF", ""},
+        {"VUOTO.DBX", ""},
     };
     EXPECT_EQ(after, expected);  // and no staging folder left behind
     struct stat st;
@@ -102,9 +103,9 @@ TEST(BackupRestore, MoveIntoPlaceIsAllOrNothing) {
     writeFile(dir.file("CLIENTI.DBF"), "clienti attuale");
     writeFile(dir.file("CORSE.DBF"), "corse attuale");
     test::ZipBuilder(dir.file("copia.zip"))
-        .add("CLIENTI.DBF", "clienti salvato")
-        .add("NUOVA.DBF", "nuova")
-        .add("CORSE.DBF", "corse salvato")
+        .add("CLIENTI.DBF", test::tableFiles("Cliente", 2).table)
+        .add("NUOVA.DBF", test::tableFiles("Nuova", 1).table)
+        .add("CORSE.DBF", test::tableFiles("Corsa", 3).table)
         .close();
     auto before = test::snapshot(dir.path());
 
@@ -120,6 +121,63 @@ TEST(BackupRestore, MoveIntoPlaceIsAllOrNothing) {
               messageText(QStringLiteral("Si è verificato un errore durante la decompressione "
                                          "del file;;") +
                           QString::fromStdString(dir.file("copia.zip"))));
+}
+
+// An archive whose tables would not open, or that would part a table from
+// its memo, replaces nothing and says why.
+TEST(BackupRestore, TablesThatDoNotOpenOrLackTheirMemoRefuseTheArchive) {
+    const test::TableFiles clients = test::tableFiles("Cliente", 4, true);
+    const std::string runs = test::tableFiles("Corsa", 5).table;
+    auto le16 = [&](size_t at) {
+        return static_cast<size_t>(static_cast<unsigned char>(runs[at]) |
+                                   static_cast<unsigned char>(runs[at + 1]) << 8);
+    };
+    // The records' area cut short of what the header counts.
+    const std::string cut = runs.substr(0, le16(8) + 3 * le16(10));
+    std::string longer = runs;  // a record length the fields do not add up to
+    longer[10] = static_cast<char>(longer[10] + 1);
+    const QString notATable = QStringLiteral("Il file CORSE.DBF non è un archivio valido.");
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> entries;
+        QString why;
+    } cases[] = {
+        {"not a table", {{"CLIENTI.DBF", clients.table}, {"CLIENTI.DBT", clients.memo},
+                         {"CORSE.DBF", "corse salvate"}}, notATable},
+        {"empty", {{"CORSE.DBF", ""}}, notATable},
+        {"fewer records than counted", {{"CORSE.DBF", cut}}, notATable},
+        {"record length", {{"CORSE.DBF", longer}}, notATable},
+        {"table without its memo", {{"CORSE.DBF", runs}, {"CLIENTI.DBF", clients.table}},
+         QStringLiteral("Nel salvataggio manca il file CLIENTI.DBT, che va con CLIENTI.DBF.")},
+        {"memo without its table", {{"CLIENTI.DBT", clients.memo}, {"CORSE.DBF", runs}},
+         QStringLiteral("Nel salvataggio manca il file CLIENTI.DBF, che va con CLIENTI.DBT.")},
+        {"memo that is none", {{"CLIENTI.DBF", clients.table}, {"CLIENTI.DBT", "note"}},
+         QStringLiteral("Il file CLIENTI.DBF non è un archivio valido.")},
+    };
+    for (const auto& c : cases) {
+        TempDir dir, archives;
+        const test::TableFiles live = test::tableFiles("Attuale", 2, true);
+        writeFile(dir.file("CLIENTI.DBF"), live.table);
+        writeFile(dir.file("CLIENTI.DBT"), live.memo);
+        writeFile(dir.file("CORSE.DBF"), test::tableFiles("Attuale", 3).table);
+        writeFile(dir.file("CORSE.NTX"), "indice attuale");
+        const std::string archive = archives.file("copia.zip");
+        {
+            test::ZipBuilder z(archive);
+            for (const auto& [name, bytes] : c.entries) z.add(name, bytes);
+        }
+        const auto before = test::snapshot(dir.path());
+        test::ScopedScriptedPort port;
+        EXPECT_FALSE(unzipInto(archive, dir.path())) << c.what;
+        EXPECT_EQ(test::snapshot(dir.path()), before) << c.what;  // tag files included
+        ASSERT_EQ(port.log().messages.size(), 1u) << c.what;
+        EXPECT_EQ(port.log().messages[0].text,
+                  messageText(QStringLiteral("Si è verificato un errore durante la decompressione "
+                                             "del file;;") +
+                              QString::fromStdString(archive) + QStringLiteral(";;") + c.why +
+                              QStringLiteral(";Nessun archivio è stato sostituito.")))
+            << c.what;
+    }
 }
 
 TEST(BackupRestore, SweepRemovesOnlyStagingOfDeadRestores) {

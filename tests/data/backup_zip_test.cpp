@@ -25,14 +25,6 @@ std::vector<std::string> sorted(std::vector<std::string> v) {
     return v;
 }
 
-// A table-like file: a header, zero bytes and blank-padded records.
-std::string tableBytes(char tag, size_t records) {
-    std::string s("\x03\x7E\x0C\x09", 4);
-    s += std::string(28, '\0');
-    for (size_t i = 0; i < records; ++i) s += ' ' + std::string(40, tag) + std::string(9, ' ');
-    s += '\x1A';
-    return s;
-}
 
 void setModified(const std::string& path, int year, int mon, int day, int h, int m, int s) {
     std::tm tm{};
@@ -56,12 +48,13 @@ TEST(BackupZip, SavesTablesAndMemosOnlyAndRestoresThemByteForByte) {
     std::string data = root.file("DATI"), other = root.file("ALTRO");
     std::filesystem::create_directory(data);
     std::filesystem::create_directory(other);
+    const test::TableFiles clients = test::tableFiles("Cliente", 300, true);
     const std::map<std::string, std::string> saved = {
-        {"CLIENTI.DBF", tableBytes('A', 300)},
-        {"CLIENTI.DBT", std::string(512, '\0') + "Note del cliente\r\nseconda riga\x1A\x1A"},
-        {"CORSE.DBF", tableBytes('C', 2000)},
-        {".NASCOSTO.DBF", tableBytes('H', 1)},  // hidden files are saved too
-        {"VUOTO.DBF", ""},
+        {"CLIENTI.DBF", clients.table},
+        {"CLIENTI.DBT", clients.memo},
+        {"CORSE.DBF", test::tableFiles("Corsa", 2000).table},
+        {".NASCOSTO.DBF", test::tableFiles("Nascosto", 1).table},  // hidden files are saved too
+        {"VUOTO.DBX", ""},
     };
     for (const auto& [name, bytes] : saved) writeFile(data + "/" + name, bytes);
     writeFile(data + "/CLIENTI.NTX", "index");

@@ -5,6 +5,8 @@
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace drav::data {
 namespace {
@@ -29,6 +31,51 @@ DRAV_TEST_CHILD(holdOpen, args) {
     test::childWriteLine("open");
     test::childReadLine();
     return 0;
+}
+
+// As a user who may only read the file (nobody, when started as root):
+// opens it read-only with the given share mode, says "open" or "busy",
+// then waits for a line and ends.
+DRAV_TEST_CHILD(holdReadOnly, args) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 3;
+    File f;
+    Status s = File::open(args[0], args[1] == "x" ? File::Share::Exclusive : File::Share::Shared,
+                          true, f);
+    test::childWriteLine(s ? "open" : (s.isBusy() ? "busy" : "error " + s.toString()));
+    test::childReadLine();
+    return 0;
+}
+
+// A station that may only read a table still keeps every other station out
+// while it has the table open exclusively, and cannot have it so while
+// another station has it open.
+TEST(File, ExclusiveOpenOfAFileThatMayOnlyBeReadKeepsOthersOut) {
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const std::string path = dir.file("T.DBF");
+    {
+        File f;
+        ASSERT_TRUE(File::create(path, File::Share::Shared, f));
+    }
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+
+    test::ChildProcess holder = test::startChild("holdReadOnly", {path, "x"});
+    ASSERT_EQ(holder.readLine(), "open");
+    File mine;
+    EXPECT_TRUE(File::open(path, File::Share::Shared, true, mine).isBusy());
+    EXPECT_TRUE(File::open(path, File::Share::Exclusive, true, mine).isBusy());
+    test::ChildProcess reader = test::startChild("holdReadOnly", {path, "s"});
+    EXPECT_EQ(reader.readLine(), "busy");
+    reader.writeLine("end");
+    EXPECT_EQ(reader.wait(), 0);
+    holder.writeLine("end");
+    EXPECT_EQ(holder.wait(), 0);
+
+    ASSERT_TRUE(File::open(path, File::Share::Shared, true, mine));
+    test::ChildProcess late = test::startChild("holdReadOnly", {path, "x"});
+    EXPECT_EQ(late.readLine(), "busy");
+    late.writeLine("end");
+    EXPECT_EQ(late.wait(), 0);
 }
 
 TEST(File, ShareModesConflictWithinOneProcess) {

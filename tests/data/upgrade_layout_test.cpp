@@ -2,7 +2,12 @@
 // every table rebuilt with its live records and values carried over, the
 // layout comparison, and a folder that needs nothing.
 #include "data/upgrade/CreateDb.h"
+#include "tests/data/CrashPoints.h"
+#include "tests/data/backup_fixture.h"
 #include "tests/data/upgrade_fixture.h"
+#include "tests/support/Child.h"
+
+#include <unistd.h>
 
 namespace drav::data::testupgrade {
 namespace {
@@ -239,6 +244,90 @@ TEST_F(Upgrade, ATableAnotherStationHoldsIsLeftAsItIs) {
     }
     ASSERT_TRUE(createDb(schemaTables()));
     EXPECT_EQ(fieldsOf("ATTIVITA.DBF"), findTable("ATTIVITA")->fields);
+}
+
+// Another station starting on the same new folder: it creates CLIENTI,
+// files a client in it and keeps it open until told.
+DRAV_TEST_CHILD(createClients, args) {
+    if (::chdir(args[0].c_str()) != 0) return 2;
+    test::ScopedScriptedPort port;
+    testaccess::ErrorLog errors;
+    try {
+        if (!createTableOnce("CLIENTI", findTable("CLIENTI")->fields)) return 3;
+        Table& t = dbOpen(true, "CLIENTI");
+        dbApp();
+        t.put("CLIENTE", std::string("Primo cliente"));
+        t.put("NOTE", std::string("della stazione accanto"));
+        dbCommit();
+        dbUnlock();
+        test::childWriteLine("made");
+        (void)test::childReadLine();
+        closeAll();
+    } catch (const Abandoned&) {
+        return 4;
+    }
+    return 0;
+}
+
+// Two stations starting on a new folder at once: the one that finds the
+// table made by the other while it was making its own leaves it as it is,
+// open, with its first record, and goes on without an error. A memo left
+// without its table by a creation that stopped does not stand in the way.
+TEST_F(Upgrade, ATableAnotherStationCreatesMeanwhileIsKept) {
+    const Fields& fields = findTable("CLIENTI")->fields;
+    test::ChildProcess other;
+    auto previous = TEST_setBeforeNaming([&](const std::string&) {
+        other = test::startChild("createClients", {dir.path()});
+        EXPECT_EQ(other.readLine(), "made");
+    });
+    EXPECT_FALSE(createTableOnce("CLIENTI", fields));
+    TEST_setBeforeNaming(previous);
+    EXPECT_TRUE(errorLog.errors.empty());
+    other.writeLine("go");
+    EXPECT_EQ(other.wait(), 0);
+    const std::vector<Values> clients = readTable("CLIENTI.DBF");
+    ASSERT_EQ(clients.size(), 1u);
+    EXPECT_EQ(clients[0].at("NOTE"), Value(std::string("della stazione accanto")));
+
+    // A memo without its table, and the station table with its blank record.
+    ::unlink("CLIENTI.DBF");
+    test::writeFile("CLIENTI.DBT", "interrotto");
+    EXPECT_TRUE(createTableOnce("CLIENTI", fields));
+    EXPECT_TRUE(readTable("CLIENTI.DBF").empty());
+    EXPECT_TRUE(createTableOnce("NET.", {{"LOCK", 'C', 1, 0}}, 1));
+    EXPECT_EQ(readTable("NET"), (std::vector<Values>{{{"LOCK", Value(std::string(" "))}}}));
+    EXPECT_TRUE(errorLog.errors.empty());
+    for (const auto& [name, bytes] : test::snapshot(dir.path()))
+        EXPECT_NE(static_cast<unsigned char>(name[0]), 0x7F) << "left behind: " << name;
+}
+
+// A station starting on the folder at the signal.
+DRAV_TEST_CHILD(startOnFolder, args) {
+    if (::chdir(args[0].c_str()) != 0) return 2;
+    test::ScopedScriptedPort port;
+    testaccess::ErrorLog errors;
+    (void)test::childReadLine();
+    const bool ok = createDb(schemaTables());
+    closeAll();
+    // Opens that meet another station's hold are retried, as always.
+    std::string why;
+    for (const ErrorInfo& e : errors.errors)
+        if (e.osCode != oscode::SharingViolation)
+            why += " " + e.description + " " + e.fileName + " " + std::to_string(e.osCode);
+    test::childWriteLine(ok && why.empty() ? "ok" : "failed" + why);
+    return 0;
+}
+
+TEST_F(Upgrade, StationsStartingTogetherOnANewFolderAllStart) {
+    std::vector<test::ChildProcess> stations;
+    for (int i = 0; i < 4; ++i) stations.push_back(test::startChild("startOnFolder", {dir.path()}));
+    for (auto& s : stations) s.writeLine("go");
+    for (auto& s : stations) {
+        EXPECT_EQ(s.readLine(), "ok");
+        EXPECT_EQ(s.wait(), 0);
+    }
+    EXPECT_EQ(test::folderProblems(dir.path()), "");
+    for (const TableDef& t : schemaTables()) EXPECT_TRUE(readTable(tableFileName(t.name)).empty());
 }
 
 }  // namespace

@@ -5,7 +5,12 @@
 #include "data/os/File.h"
 #include "data/upgrade/CreateDb.h"
 #include "data/upgrade/ReplaceFile.h"
+#include "tests/data/backup_fixture.h"
 #include "tests/data/upgrade_fixture.h"
+#include "tests/support/Child.h"
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace drav::data::testupgrade {
 namespace {
@@ -159,6 +164,50 @@ TEST_F(Replace, ATemporaryTableAnotherStationHoldsIsLeftAlone) {
     ASSERT_TRUE(File::open("TEMPDBF_.DBF", File::Share::Shared, true, other));
     ASSERT_TRUE(createDb(schemaTables()));
     EXPECT_TRUE(exists("TEMPDBF_.DBF"));
+}
+
+// Another station rebuilding PONY into its new layout.
+DRAV_TEST_CHILD(rebuildPony, args) {
+    if (::chdir(args[0].c_str()) != 0) return 2;
+    ::alarm(60);  // waiting for the other station for ever fails the test
+    test::ScopedScriptedPort port;
+    testaccess::ErrorLog errors;
+    return modiTab("PONY", findTable("PONY")->fields) ? 0 : 1;
+}
+
+// Two stations upgrading two tables at the same start: the second one,
+// started while the first is putting its rebuilt table in place, finishes
+// on its own, and neither takes the other's temporary table away.
+TEST_F(Replace, TwoStationsUpgradingTwoTablesAtOnceBothFinish) {
+    ::unlink("PONY.DBF");
+    writeTable("PONY.DBF", schemaFieldsWith("PONY", {{"COSTOPONY", std::nullopt}}),
+               {{{{"SIGLA", std::string("ROSS")}, {"NOMINATIVO", std::string("Rossi")}}},
+                {{{"SIGLA", std::string("BIAN")}, {"NOMINATIVO", std::string("Bianchi")}}}});
+    int other = -1;
+    TEST_setReplaceFault([&](const std::string&) {
+        if (other < 0) other = test::startChild("rebuildPony", {dir.path()}).wait();
+        return 0;
+    });
+    bool rebuilt = false;
+    EXPECT_TRUE(modiTab("CLIENTI", findTable("CLIENTI")->fields, &rebuilt));
+    clearFaults();
+    EXPECT_TRUE(rebuilt);
+    EXPECT_EQ(other, 0);
+    EXPECT_TRUE(messageTexts().empty());
+
+    EXPECT_EQ(fieldsOf("CLIENTI.DBF"), findTable("CLIENTI")->fields);
+    const std::vector<Values> clients = readTable("CLIENTI.DBF");
+    ASSERT_EQ(clients.size(), 2u);
+    EXPECT_EQ(clients[0].at("NOTE"), Value(std::string("nota uno")));
+    EXPECT_EQ(clients[1].at("NOTE"), Value(std::string(300, 'x')));
+    EXPECT_EQ(fieldsOf("PONY.DBF"), findTable("PONY")->fields);
+    const std::vector<Values> couriers = readTable("PONY.DBF");
+    ASSERT_EQ(couriers.size(), 2u);
+    EXPECT_EQ(couriers[1].at("SIGLA"), Value(std::string("BIAN")));
+    for (const auto& [name, bytes] : test::snapshot(dir.path()))
+        EXPECT_TRUE(name.find("TEMPDBF_") == std::string::npos &&
+                    static_cast<unsigned char>(name[0]) != 0x7F)
+            << "left behind: " << name;
 }
 
 }  // namespace

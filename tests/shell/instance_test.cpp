@@ -6,6 +6,7 @@
 #include "shell/Instance.h"
 #include "data/access/TableAccess.h"
 #include "data/dbf/TableFile.h"
+#include "data/upgrade/StationMark.h"
 #include "shell/Startup.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/Child.h"
@@ -249,6 +250,39 @@ TEST_F(InstanceTest, CleanUpRemovesWhatDeadInstancesLeftAndKeepsRunningOnes) {
 
     running.writeLine("end");
     EXPECT_EQ(running.wait(), 0);
+}
+
+// A station running on the data folder (its mark held) that writes a
+// temporary file there without holding it, as the settings are written;
+// it ends on "end", releasing its mark, or is killed.
+DRAV_TEST_CHILD(stationWriting, args) {
+    data::StationMark mark;
+    bool crashed = false;
+    if (!mark.claim(args[0], &crashed)) return 1;
+    test::writeFile(args[0] + "/\x7F" "CFG4242_0", "[Vars]");
+    test::childWriteLine("ready");
+    if (test::childReadLine() == "end") mark.release();
+    return 0;
+}
+
+TEST_F(InstanceTest, CleanUpLeavesTheTemporaryFilesOfARunningStation) {
+    const std::string pending = data.file("\x7F" "CFG4242_0");
+    ChildProcess station = startChild("stationWriting", {data.path()});
+    ASSERT_EQ(station.readLine(), "ready");
+    Instance(data.path(), temp.path()).cleanStale();
+    EXPECT_TRUE(exists(pending));  // still being written
+    station.writeLine("end");
+    EXPECT_EQ(station.wait(), 0);
+    Instance(data.path(), temp.path()).cleanStale();
+    EXPECT_FALSE(exists(pending));  // nobody's any more
+
+    // A station that died holds nothing: what it left goes.
+    ChildProcess dead = startChild("stationWriting", {data.path()});
+    ASSERT_EQ(dead.readLine(), "ready");
+    ::kill(dead.pid(), SIGKILL);
+    dead.wait();
+    Instance(data.path(), temp.path()).cleanStale();
+    EXPECT_FALSE(exists(pending));
 }
 
 // ---- The station table ------------------------------------------------------------
