@@ -9,6 +9,8 @@
 //   drav-admin reindex DIR                    the archive maintenance: pack, rebuild tags
 //   drav-admin backup DIR ZIPFILE             save the tables and memos into an archive
 //   drav-admin restore ZIPFILE DIR            restore an archive, then the maintenance
+//   drav-admin demo DIR [--clock "YYYY-MM-DD HH:MM"]
+//                                             fill an empty folder with an invented office
 //
 // Exit codes: 0 done; 1 rows or records refused, or problems found by
 // check; 2 wrong arguments, or a file that cannot be opened or written, or
@@ -34,8 +36,10 @@
 #include "data/dbf/TableFile.h"
 #include "data/schema/Schema.h"
 #include "data/upgrade/CreateDb.h"
+#include "tools/DemoOffice.h"
 #include "tools/FolderCheck.h"
 #include "tools/TaggedTable.h"
+#include "util/Clock.h"
 #include "util/Cp1252.h"
 #include "util/Date.h"
 #include "util/Error.h"
@@ -537,6 +541,32 @@ std::string absolutePath(const std::string& path) {
     return ec ? path : p.string();
 }
 
+// ---- The demo office ---------------------------------------------------------
+
+// drav-admin demo DIR [--clock "YYYY-MM-DD HH:MM"]: today's runs are laid
+// out around the clock given, else around the system clock.
+int demo(const std::vector<std::string>& args) {
+    if (args.size() != 2 && !(args.size() == 4 && args[2] == "--clock")) return -1;
+    QDateTime now = Clock::now();
+    if (args.size() == 4) {
+        std::optional<QDateTime> at = Clock::parse(QString::fromStdString(args[3]));
+        if (!at) {
+            std::cerr << "drav-admin: ora non valida: " << args[3] << " (AAAA-MM-GG HH:MM)\n";
+            return kFailed;
+        }
+        now = *at;
+    }
+    switch (admin::makeDemoOffice(absolutePath(args[1]), now)) {
+        case admin::DemoResult::Made:
+            return kDone;
+        case admin::DemoResult::NotEmpty:
+            return kRefused;
+        case admin::DemoResult::Failed:
+            break;
+    }
+    return kFailed;
+}
+
 // ---- Usage and main ----------------------------------------------------------------
 
 int usage() {
@@ -548,6 +578,7 @@ int usage() {
                  "     drav-admin reindex DIR\n"
                  "     drav-admin backup DIR ARCHIVIO.zip\n"
                  "     drav-admin restore ARCHIVIO.zip DIR\n"
+                 "     drav-admin demo DIR [--clock \"AAAA-MM-GG HH:MM\"]\n"
                  "\n"
                  "init    verifica e aggiorna gli archivi di DIR come all'avvio del programma:\n"
                  "        crea le tabelle mancanti, ricostruisce quelle di un tracciato\n"
@@ -564,6 +595,9 @@ int usage() {
                  "backup  salva tabelle e memo di DIR (*.DB?) nell'archivio ZIP\n"
                  "restore ripristina tabelle e memo dall'archivio ZIP in DIR, poi\n"
                  "        ricostruisce tutti gli indici\n"
+                 "demo    riempie una cartella vuota con un ufficio inventato (clienti,\n"
+                 "        pony, corse di 60 giorni e di oggi, corse programmate, fatture),\n"
+                 "        sempre uguale per la stessa ora; rifiuta una cartella con archivi\n"
                  "\n"
                  "codici di uscita: 0 fatto; 1 righe o record rifiutati, o problemi trovati\n"
                  "da check; 2 argomenti errati, un file che non si apre o non si scrive, o\n"
@@ -587,6 +621,10 @@ int main(int argc, char** argv) {
     if (args.size() < 2) return usage();
     installFatalHandler();
     const std::string& cmd = args[0];
+    if (cmd == "demo") {
+        const int code = demo(args);
+        return code < 0 ? usage() : code;
+    }
     if (cmd == "init" && args.size() == 2) return init(args[1]);
     if (cmd == "check" && args.size() == 2) return check(args[1]);
     if (cmd == "reindex" && args.size() == 2) return reindex(args[1]);
