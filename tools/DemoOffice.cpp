@@ -24,6 +24,7 @@
 #include "util/Paths.h"
 #include "util/Settings.h"
 #include "util/Text.h"
+#include "util/UserPort.h"
 
 #include <QDate>
 #include <QTime>
@@ -34,6 +35,8 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -395,12 +398,11 @@ void Office::writeConfig() {
     const std::pair<const char*, std::string> letterhead[] = {
         {"NOME", "Lampo Recapiti"},
         {"TITOLARE", "di Sergio Valmieri"},
-        {"ATTIVITA", "Pony express - consegne in citt\xE0 e provincia"},
+        {"ATTIVITA", "Pony express"},
         {"PARTIVA", vatNumber(m_dice)},
         {"CCIAA", "VN-" + digits(m_dice, 6)},
         {"TELEFONO", std::string(kPrefix) + " 440210"},
-        {"INDIRIZZO", "Via dei Tessitori 18 - 28170 Valdorno (VN)"},
-        {"FAX", std::string(kPrefix) + " 440211"},
+        {"INDIRIZZO", "Via dei Tessitori 18 - Valdorno"},
         {"CITTA", "Valdorno"},
     };
     for (const auto& [key, value] : letterhead) ini->setValue("Intestazione", key, value);
@@ -568,8 +570,8 @@ runs::Run Office::ticketRun(ClientState& c, Date day, int minutes) {
     r.teldest = runs::telDest(r.destinat);
     const int roll = m_dice.below(10);
     r.buoni = roll < 6 ? 1 : roll < 9 ? 2 : 3;
-    if (m_dice.percent(8)) r.notmitt = cp(m_dice.pick(kSenderNotes));
-    if (m_dice.percent(12)) r.notdest = cp(m_dice.pick(kRecipientNotes));
+    if (m_dice.percent(4)) r.notmitt = cp(m_dice.pick(kSenderNotes));
+    if (m_dice.percent(7)) r.notdest = cp(m_dice.pick(kRecipientNotes));
     return r;
 }
 
@@ -600,7 +602,7 @@ runs::Run Office::cashRun(Date day, int minutes) {
     r.citdest = runs::citDest(r.destinat);
     r.teldest = runs::telDest(r.destinat);
     r.impcont = 8.0 + 2.0 * m_dice.below(8);
-    if (m_dice.percent(10)) r.notdest = cp(m_dice.pick(kRecipientNotes));
+    if (m_dice.percent(5)) r.notdest = cp(m_dice.pick(kRecipientNotes));
     return r;
 }
 
@@ -626,6 +628,15 @@ void Office::save(runs::Run r, ClientState* c, bool delivered) {
     if (c && !r.contanti && c->left() < r.buoni) {
         // The client buys a new book when it calls with too few tickets.
         sellBook(*c, r.data, std::max(0, minutes - 5), c->plan->bookSize);
+    }
+    if (c && !r.contanti) {
+        // The paper ticket handed over is the first one left in the
+        // oldest book, the one the ledger takes first.
+        for (const Book& b : c->books)
+            if (b.left > 0) {
+                r.numbuono = padTo(serial(b.first + b.size - b.left), 8);
+                break;
+            }
     }
     Clock::setFixed(at(r.data, minutes));
     expect(runs::saveRun(corse(), r, std::nullopt) == runs::SaveOutcome::Saved,
@@ -695,8 +706,16 @@ void Office::today() {
         {-70, true, true},  {-50, false, false}, {-35, true, false}, {-20, true, false},
         {-8, false, false}, {45, false, false},  {90, false, false}, {150, false, false},
     };
+    // The morning's delivered runs fall within office hours when the
+    // morning has begun: spread from 7:30 up to the run out for too long.
+    constexpr int kOpening = 7 * 60 + 30;
+    const int morningEnd = m - 105;
+    int morning = 0;
     for (const Slot& s : slots) {
-        const int minutes = m + s.offset;
+        int minutes = m + s.offset;
+        if (s.offset <= -125 && morningEnd > kOpening + 30) {
+            minutes = kOpening + (morningEnd - kOpening) * morning++ / 7;
+        }
         if (minutes < 0 || minutes >= 24 * 60) continue;
         if (s.delivered && m_dice.percent(20)) {
             runs::Run r = cashRun(day, minutes);
@@ -750,8 +769,8 @@ void Office::scheduled() {
     }
 }
 
-// The invoices due by today have been paid, all but the latest of them: the
-// reminder at start lists that one.
+// The invoices due by today have been paid, all but one that fell due more
+// than ten days ago: the reminder at start lists that one.
 void Office::settleInvoices() {
     Clock::setFixed(at(m_today, m_now));
     data::ScopedTable t("FATTURE");
@@ -763,12 +782,12 @@ void Office::settleInvoices() {
         const Date d = invoicing::scadenza(t->date("DATA"), t->text("PAGAMENTO"));
         if (d > m_today) continue;
         due.push_back(t->recno());
-        if (latest.isEmpty() || !(d < latest)) {
+        if (d <= m_today.addDays(-10) && (latest.isEmpty() || !(d < latest))) {
             latest = d;
             overdue = t->recno();
         }
     }
-    expect(due.size() >= 2, "fatture scadute");
+    expect(overdue != 0 && due.size() >= 2, "fatture scadute");
     for (uint32_t recno : due) {
         if (recno == overdue) continue;
         t->goTo(recno);
@@ -834,6 +853,40 @@ bool holdsTables(const fs::path& dir) {
     return false;
 }
 
+// The console's messages without the wait box's progress texts ("Verifica
+// archivi in corso..."): making the office is one step for the user.
+class QuietPort : public UserPort {
+public:
+    QuietPort() : m_console(makeConsolePort()) {}
+    int showMessage(const QString& text, int mode, const QString& title) override {
+        return m_console->showMessage(text, mode, title);
+    }
+    void beep() override {}
+    void openWaitBox(const QString&, const QString&, std::optional<int>, std::optional<int>,
+                     bool) override {}
+    void setWaitText(const QString&, bool) override {}
+    void setWaitPos(int) override {}
+    void closeWaitBox() override {}
+    void processEvents() override {}
+    void waitForEvents() override { m_console->waitForEvents(); }
+    void disableActiveWindow() override {}
+    void enableDisabledWindow() override {}
+
+private:
+    std::unique_ptr<UserPort> m_console;
+};
+
+class ScopedQuietPort {
+public:
+    ScopedQuietPort() : m_previous(setUserPort(std::make_unique<QuietPort>())) {}
+    ~ScopedQuietPort() { setUserPort(std::move(m_previous)); }
+    ScopedQuietPort(const ScopedQuietPort&) = delete;
+    ScopedQuietPort& operator=(const ScopedQuietPort&) = delete;
+
+private:
+    std::unique_ptr<UserPort> m_previous;
+};
+
 // A private work folder for this run, as a station has one, removed at the end.
 class WorkFolder {
 public:
@@ -882,6 +935,7 @@ DemoResult makeDemoOffice(const std::string& dir, const QDateTime& now) {
     DemoResult result = DemoResult::Failed;
     {
         WorkFolder work;
+        ScopedQuietPort quiet;
         setDateFormat(DateFormat::TwoDigitYear);
         Clock::setFixed(now);
         try {

@@ -558,6 +558,7 @@ int demo(const std::vector<std::string>& args) {
     }
     switch (admin::makeDemoOffice(absolutePath(args[1]), now)) {
         case admin::DemoResult::Made:
+            std::cerr << "drav-admin: ufficio di prova creato in " << args[1] << "\n";
             return kDone;
         case admin::DemoResult::NotEmpty:
             return kRefused;
