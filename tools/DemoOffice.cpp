@@ -29,9 +29,12 @@
 #include <QDate>
 #include <QTime>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -911,25 +914,83 @@ private:
     std::string m_path, m_saved;
 };
 
+// The folder the office is written in: a hidden sibling of the target on
+// the same file system, removed with what is left in it unless it was moved.
+class Staging {
+public:
+    explicit Staging(const fs::path& target) {
+        std::string tmpl =
+            (target.parent_path() / ("." + target.filename().string() + ".demo-XXXXXX")).string();
+        std::vector<char> buf(tmpl.begin(), tmpl.end());
+        buf.push_back('\0');
+        if (::mkdtemp(buf.data())) m_path = buf.data();
+    }
+    ~Staging() {
+        std::error_code ec;
+        if (!m_path.empty()) fs::remove_all(m_path, ec);
+    }
+    Staging(const Staging&) = delete;
+    Staging& operator=(const Staging&) = delete;
+    bool ok() const { return !m_path.empty(); }
+    const fs::path& path() const { return m_path; }
+
+    // The staging folder becomes the target in one rename when the target
+    // is empty (a rename may replace an empty folder); a target holding
+    // other files gets the office's files one by one.
+    bool moveInto(const fs::path& target) {
+        std::error_code ec;
+        ::chmod(m_path.c_str(), 0755 & ~currentUmask());
+        fs::rename(m_path, target, ec);
+        if (!ec) {
+            m_path.clear();
+            return true;
+        }
+        for (const fs::directory_entry& e : fs::directory_iterator(m_path, ec)) {
+            fs::rename(e.path(), target / e.path().filename(), ec);
+            if (ec) return false;
+        }
+        return !ec;
+    }
+
+private:
+    static mode_t currentUmask() {
+        const mode_t m = ::umask(0);
+        ::umask(m);
+        return m;
+    }
+    fs::path m_path;
+};
+
 }  // namespace
 
 DemoResult makeDemoOffice(const std::string& dir, const QDateTime& now) {
     std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec || !fs::is_directory(dir)) {
+    fs::path target = fs::path(dir).lexically_normal();
+    if (target.filename().empty()) target = target.parent_path();
+    fs::create_directories(target, ec);
+    if (ec || !fs::is_directory(target)) {
         std::cerr << "drav-admin: la cartella " << dir << " non si crea: " << ec.message() << "\n";
         return DemoResult::Failed;
     }
-    if (holdsTables(dir) || fs::exists(fs::path(dir) / shell::kConfigFile)) {
+    if (holdsTables(target) || fs::exists(target / shell::kConfigFile)) {
         std::cerr << "drav-admin: la cartella " << dir
                   << " contiene gi\xC3\xA0 degli archivi: l'ufficio di prova si crea solo in una "
                      "cartella vuota\n";
         return DemoResult::NotEmpty;
     }
+    // The office is written in a folder of its own beside the target and
+    // takes the target's place only when it is whole: a run cut short
+    // leaves the target as it was, never half an office.
+    Staging staging(target);
+    if (!staging.ok()) {
+        std::cerr << "drav-admin: la cartella " << dir << " non si scrive\n";
+        return DemoResult::Failed;
+    }
     const fs::path previous = fs::current_path(ec);
-    fs::current_path(dir, ec);
+    fs::current_path(staging.path(), ec);
     if (ec) {
-        std::cerr << "drav-admin: la cartella " << dir << " non si apre: " << ec.message() << "\n";
+        std::cerr << "drav-admin: la cartella " << staging.path().string()
+                  << " non si apre: " << ec.message() << "\n";
         return DemoResult::Failed;
     }
     DemoResult result = DemoResult::Failed;
@@ -958,6 +1019,10 @@ DemoResult makeDemoOffice(const std::string& dir, const QDateTime& now) {
         Clock::setFixed(now);
     }
     fs::current_path(previous, ec);
+    if (result == DemoResult::Made && !staging.moveInto(target)) {
+        std::cerr << "drav-admin: l'ufficio di prova non si sposta in " << dir << "\n";
+        result = DemoResult::Failed;
+    }
     return result;
 }
 

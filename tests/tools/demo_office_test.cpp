@@ -17,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -241,6 +243,49 @@ TEST_F(DemoOffice, HoldsOneOverdueInvoiceAmongPaidOnes) {
     EXPECT_EQ(overdue, 1);
     EXPECT_GT(paid, 5);
     EXPECT_GT(notYetDue, 0);
+}
+
+bool emptyOrMissing(const std::string& dir) {
+    return !fs::exists(dir) || fs::is_empty(dir);
+}
+
+// A make killed at any moment leaves the target folder as it was; the next
+// make then fills it. Killed late enough, the office is whole and sound.
+TEST_F(DemoOffice, AMakeKilledMidwayLeavesTheFolderAsItWas) {
+    TempDir root;
+    int whole = 0;
+    for (int delayMs : {50, 400, 1200, 2500, 20000}) {
+        SCOPED_TRACE(delayMs);
+        const std::string dir = root.file("ufficio" + std::to_string(delayMs));
+        ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            (void)std::freopen("/dev/null", "w", stderr);
+            ::execl(DRAV_ADMIN, DRAV_ADMIN, "demo", dir.c_str(), "--clock", kClock,
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        for (int waited = 0; waited < delayMs; waited += 10) {
+            if (::waitpid(pid, &status, WNOHANG) == pid) break;
+            ::usleep(10000);
+        }
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        if (emptyOrMissing(dir)) {
+            std::string said;
+            EXPECT_EQ(admin(makeDemo(dir), &said), 0) << said;
+        } else {
+            ++whole;
+        }
+        std::string problems;
+        EXPECT_EQ(admin("check " + dir, &problems), 0) << problems;
+        OnFolder on(dir);
+        EXPECT_EQ(liveRecords("CLIENTI"), 40);
+        EXPECT_EQ(liveRecords("PONY"), 8);
+    }
+    EXPECT_GE(whole, 1) << "the make given time finished by itself";
 }
 
 // Today's runs are laid out around whatever clock the office is made at.
