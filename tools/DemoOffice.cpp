@@ -37,7 +37,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -808,7 +807,8 @@ void Office::make() {
     fileRecipients();
     fileCouriers();
 
-    // The book sales issue invoices: the register must see them.
+    // A book sold issues its invoice, as the program's installed operation
+    // does, without printing it.
     clients::setSoldBookInvoice([] {
         data::Table* clienti = data::findAlias("CLIENTI");
         data::Table* abbonam = data::findAlias("ABBONAM");
