@@ -11,6 +11,8 @@
 //   drav-admin restore ZIPFILE DIR            restore an archive, then the maintenance
 //   drav-admin fatturapa DIR OUTDIR [--from DATE] [--to DATE]
 //                                             the electronic invoices of the register
+//   drav-admin demo DIR [--clock "YYYY-MM-DD HH:MM"]
+//                                             fill an empty folder with an invented office
 //
 // Exit codes: 0 done; 1 rows or records refused, or problems found by
 // check; 2 wrong arguments, or a file that cannot be opened or written, or
@@ -39,8 +41,10 @@
 #include "data/schema/Schema.h"
 #include "data/upgrade/CreateDb.h"
 #include "invoicing/FatturaExport.h"
+#include "tools/DemoOffice.h"
 #include "tools/FolderCheck.h"
 #include "tools/TaggedTable.h"
+#include "util/Clock.h"
 #include "util/Cp1252.h"
 #include "util/Date.h"
 #include "util/Error.h"
@@ -585,6 +589,33 @@ int fatturapaCommand(const std::vector<std::string>& args) {
     return fatturapa(args[1], absolutePath(args[2]), from, to);
 }
 
+// ---- The demo office ---------------------------------------------------------
+
+// drav-admin demo DIR [--clock "YYYY-MM-DD HH:MM"]: today's runs are laid
+// out around the clock given, else around the system clock.
+int demo(const std::vector<std::string>& args) {
+    if (args.size() != 2 && !(args.size() == 4 && args[2] == "--clock")) return -1;
+    QDateTime now = Clock::now();
+    if (args.size() == 4) {
+        std::optional<QDateTime> at = Clock::parse(QString::fromStdString(args[3]));
+        if (!at) {
+            std::cerr << "drav-admin: ora non valida: " << args[3] << " (AAAA-MM-GG HH:MM)\n";
+            return kFailed;
+        }
+        now = *at;
+    }
+    switch (admin::makeDemoOffice(absolutePath(args[1]), now)) {
+        case admin::DemoResult::Made:
+            std::cerr << "drav-admin: ufficio di prova creato in " << args[1] << "\n";
+            return kDone;
+        case admin::DemoResult::NotEmpty:
+            return kRefused;
+        case admin::DemoResult::Failed:
+            break;
+    }
+    return kFailed;
+}
+
 // ---- Usage and main ----------------------------------------------------------------
 
 int usage() {
@@ -597,6 +628,7 @@ int usage() {
                  "     drav-admin backup DIR ARCHIVIO.zip\n"
                  "     drav-admin restore ARCHIVIO.zip DIR\n"
                  "     drav-admin fatturapa DIR CARTELLA [--from DATA] [--to DATA]\n"
+                 "     drav-admin demo DIR [--clock \"AAAA-MM-GG HH:MM\"]\n"
                  "\n"
                  "init    verifica e aggiorna gli archivi di DIR come all'avvio del programma:\n"
                  "        crea le tabelle mancanti, ricostruisce quelle di un tracciato\n"
@@ -616,6 +648,9 @@ int usage() {
                  "fatturapa scrive in CARTELLA la fattura elettronica (FatturaPA) di ogni\n"
                  "        fattura di DIR, tra le date date (gg/mm/aaaa o aaaammgg); una riga\n"
                  "        per ogni fattura rifiutata, con il motivo\n"
+                 "demo    riempie una cartella vuota con un ufficio inventato (clienti,\n"
+                 "        pony, corse di 60 giorni e di oggi, corse programmate, fatture),\n"
+                 "        sempre uguale per la stessa ora; rifiuta una cartella con archivi\n"
                  "\n"
                  "codici di uscita: 0 fatto; 1 righe o record rifiutati, o problemi trovati\n"
                  "da check; 2 argomenti errati, un file che non si apre o non si scrive, o\n"
@@ -639,6 +674,10 @@ int main(int argc, char** argv) {
     if (args.size() < 2) return usage();
     installFatalHandler();
     const std::string& cmd = args[0];
+    if (cmd == "demo") {
+        const int code = demo(args);
+        return code < 0 ? usage() : code;
+    }
     if (cmd == "init" && args.size() == 2) return init(args[1]);
     if (cmd == "check" && args.size() == 2) return check(args[1]);
     if (cmd == "reindex" && args.size() == 2) return reindex(args[1]);
