@@ -878,6 +878,26 @@ std::optional<Value> TWBrowse::editColumn(std::optional<Value> value, const QStr
     return copy;
 }
 
+namespace {
+
+// Marks deleted the blank record an in-place edit appended, when the edit
+// ends by an error. The table may be in any state after that error; a
+// second failure here is left to the first one's report.
+void dropBlank(data::Table& t, uint32_t recno) {
+    try {
+        data::select(t.slot());
+        t.goTo(recno);
+        if (!t.eof() && !t.deleted()) data::dbDel();
+    } catch (...) {
+        try {
+            t.unlock();
+        } catch (...) {
+        }
+    }
+}
+
+}  // namespace
+
 bool edCol(TWBrowse& list, bool append, const QString& mask) {
     data::Table* t = list.table();
     if (!t) return false;
@@ -907,11 +927,18 @@ bool edCol(TWBrowse& list, bool append, const QString& mask) {
     if (!value) {
         if (appended) data::dbDel();
     } else if (*value != stored) {
-        data::dbLock(true);
-        data::dbRecall();
-        t->put(0, *value);
-        data::dbCommit();
-        data::dbUnlock();
+        try {
+            data::dbLock(true);
+            data::dbRecall();
+            t->put(0, *value);
+            data::dbCommit();
+            data::dbUnlock();
+        } catch (...) {
+            // The entry could not be stored (a full disk, a write error): the
+            // blank record appended for it must not stay behind in the list.
+            if (appended) dropBlank(*t, recno);
+            throw;
+        }
     }
     list.stabilize();
     return value.has_value();
