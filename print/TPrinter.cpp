@@ -186,7 +186,7 @@ void TPrinter::endPage() {
             QFile::remove(file);
             ErrorInfo e;
             e.genCode = gen::Create;
-            e.osCode = osCodeFromErrno(err);
+            setOsError(e, err);
             e.fileName = file.toStdString();
             e.operation = "EndPage";
             raiseError(e);

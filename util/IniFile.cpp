@@ -58,8 +58,7 @@ bool raise(int genCode, int err, const std::string& path) {
     ErrorInfo info;
     info.subsystem = kSubsystem;
     info.genCode = genCode;
-    info.osCode = osCodeFromErrno(err);
-    if (err == ENOSPC) info.subCode = kSubDiskFull;
+    setOsError(info, err);
     info.fileName = path;
     raiseError(std::move(info));
     return false;
