@@ -6,6 +6,7 @@
 #include "shell/ScriptDriver.h"
 #include "shell/Startup.h"
 #include "shell/TestCommands.h"
+#include "util/IniFile.h"
 #include "ui/EventGuard.h"
 #include "util/Clock.h"
 #include "util/Date.h"
@@ -135,6 +136,8 @@ void setProcessSettings() {
 
 std::unique_ptr<MainWindow> startUp() {
     setDateFormat(DateFormat::TwoDigitYear);
+    // What a station that died while rewriting the configuration left.
+    sweepProfileTemps(kConfigFile);
     try {
         if (!mkCfg() || !loadSettings()) return nullptr;
     } catch (const Abandoned&) {
