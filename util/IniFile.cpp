@@ -258,7 +258,12 @@ void IniFile::setValue(std::string_view section, std::string_view key, std::stri
     std::string line = clean(key) + "=" + clean(value);
     size_t header = findSection(section);
     if (header == npos) {
-        m_lines.push_back("[" + clean(section) + "]");
+        // Appended piece by piece: a literal joined in front of a temporary
+        // string makes GCC 12 warn of an overlap that cannot happen.
+        std::string head(1, '[');
+        head += clean(section);
+        head += ']';
+        m_lines.push_back(std::move(head));
         m_lines.push_back(std::move(line));
         return;
     }
