@@ -756,11 +756,19 @@ void TWBrowse::lDblClick(int y, int x, int flags) {
 }
 
 void TWBrowse::mouseWheel(int delta, bool middleHeld) {
+    constexpr int kNotch = 120;
     if (delta == 0) return;
-    if (delta > 0)
-        middleHeld ? pageUp() : goUp();
-    else
-        middleHeld ? pageDown() : goDown();
+    // A turn the other way starts afresh.
+    if ((delta > 0) != (m_wheelRest > 0) && m_wheelRest != 0) m_wheelRest = 0;
+    m_wheelRest += delta;
+    const int notches = m_wheelRest / kNotch;
+    m_wheelRest -= notches * kNotch;
+    if (notches == 0) return;
+    if (middleHeld) {
+        for (int i = 0; i < std::abs(notches); ++i) notches > 0 ? pageUp() : pageDown();
+    } else {
+        skip(-notches);
+    }
     clearSearch();
 }
 
