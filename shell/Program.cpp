@@ -3,6 +3,7 @@
 
 #include "shell/Commands.h"
 #include "shell/Config.h"
+#include "shell/MainWindow.h"
 #include "shell/ScriptDriver.h"
 #include "shell/Startup.h"
 #include "shell/TestCommands.h"
@@ -215,6 +216,11 @@ int dravMain(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("DRAV"));
+    // Every window (forms, messages, the preview) and the task bar show the
+    // program's icon; the desktop matches the windows to the program by the
+    // executable's name.
+    QApplication::setWindowIcon(programIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("drav"));
     // The toolkit's own dialogs (file dialogs, the printer set-up and their
     // warnings) speak Italian where the system has Qt's translations.
     QTranslator toolkitItalian;
