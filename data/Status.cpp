@@ -28,11 +28,9 @@ ErrorInfo Status::toErrorInfo(int genCode, int subCode, bool canDefault) const {
         case Code::NoSpace: e.subCode = kSubDiskFull; break;
         case Code::DataWidth: e.genCode = gen::DataWidth; break;
         default:
-            // A full disk is a message of its own, whichever call met it.
-            if (m_errno == ENOSPC)
-                e.subCode = kSubDiskFull;
-            else
-                e.osCode = osCodeFromErrno(m_errno);
+            // A full disk (or a used-up quota) is a message of its own,
+            // whichever call met it.
+            setOsError(e, m_errno);
             break;
     }
     return e;

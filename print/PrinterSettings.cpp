@@ -2,9 +2,11 @@
 #include "ui/OwnerWindow.h"
 
 #include <QApplication>
-#include <QPageSetupDialog>
-#include <QPrinter>
 #include <QPrinterInfo>
+
+#include <utility>
+
+#include "print/PrinterSetupForm.h"
 
 namespace drav::print {
 
@@ -25,15 +27,11 @@ PrinterSettings& printerSettings() {
 bool pSetup() {
     PrinterSettings& s = printerSettings();
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
-    QPrinter printer(QPrinter::HighResolution);
-    if (!s.printer.isEmpty()) printer.setPrinterName(s.printer);
-    printer.setPageSize(s.pageSize);
-    printer.setPageOrientation(s.orientation);
-    QPageSetupDialog dialog(&printer, ui::ownerWindow());
-    if (dialog.exec() != QDialog::Accepted) return false;
-    if (printer.outputFormat() == QPrinter::NativeFormat) s.printer = printer.printerName();
-    s.pageSize = printer.pageLayout().pageSize();
-    s.orientation = printer.pageLayout().orientation();
+    // The desktop's own page set-up offers no printer: this form offers the
+    // printers, the paper and the orientation.
+    PrinterSetupForm form(s, ui::ownerWindow());
+    if (form.exec() != QDialog::Accepted) return false;
+    s = form.choice();
     return true;
 }
 
@@ -48,8 +46,20 @@ int prnGetOrientation() {
     return printerSettings().orientation == QPageLayout::Landscape ? 2 : 1;
 }
 
+namespace {
+std::optional<QStringList>& printerNamesOverride() {
+    static std::optional<QStringList> names;
+    return names;
+}
+}  // namespace
+
+std::optional<QStringList> TEST_setPrinterNames(std::optional<QStringList> names) {
+    return std::exchange(printerNamesOverride(), std::move(names));
+}
+
 QStringList aDevNames() {
-    QStringList names = QPrinterInfo::availablePrinterNames();
+    QStringList names = printerNamesOverride() ? *printerNamesOverride()
+                                               : QPrinterInfo::availablePrinterNames();
     names.sort();
     names.prepend(QString());
     return names;

@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace drav::print {
 
 struct PrinterSettings {
@@ -26,8 +28,9 @@ struct PrinterSettings {
 // The process-wide settings (filled on first use).
 PrinterSettings& printerSettings();
 
-// PSETUP: the system's print set-up dialog over the shared settings; true
-// when the user confirmed (the choice then applies to every later print).
+// PSETUP: the print set-up form (printer, paper, orientation) over the
+// shared settings; true when the user confirmed (the choice then applies to
+// every later print).
 bool pSetup();
 void prnLandscape();
 void prnPortrait();
@@ -37,5 +40,9 @@ int prnGetOrientation();
 QStringList aDevNames();
 // The selected printer's name, "" when there is none.
 QString prnGetName();
+
+// Test seam: the printers aDevNames lists instead of the installed ones
+// (std::nullopt: the installed ones again). Returns the previous override.
+std::optional<QStringList> TEST_setPrinterNames(std::optional<QStringList> names);
 
 }  // namespace drav::print

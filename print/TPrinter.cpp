@@ -19,6 +19,9 @@
 #include <QPrinter>
 #include <QWidget>
 #include <cerrno>
+#include <mutex>
+#include <set>
+#include <utility>
 
 namespace drav::print {
 namespace {
@@ -34,11 +37,40 @@ QApplication* widgetApp() {
 
 }  // namespace
 
-QString TPrinter::pageFileName(int page) {
+namespace {
+
+// The ranks of the printers alive in this process. Everything runs on the
+// window thread; the lock only keeps a stray worker honest.
+std::mutex& ranksLock() {
+    static std::mutex m;
+    return m;
+}
+std::set<int>& liveRanks() {
+    static std::set<int> ranks;
+    return ranks;
+}
+
+int takeRank() {
+    std::lock_guard lock(ranksLock());
+    int rank = 1;
+    while (liveRanks().contains(rank)) ++rank;
+    liveRanks().insert(rank);
+    return rank;
+}
+
+void giveBackRank(int rank) {
+    std::lock_guard lock(ranksLock());
+    liveRanks().erase(rank);
+}
+
+}  // namespace
+
+QString TPrinter::pageFileName(int page) const {
     std::string folder = instanceFolder();
     if (folder.empty()) folder = tempFolder() + "/";
-    return QString::fromStdString(folder) + QChar(0x7F) + QString::number(page) +
-           QStringLiteral(".WMF");
+    QString name = QString::fromStdString(folder) + QChar(0x7F) + QString::number(page);
+    if (m_rank > 1) name += QLatin1Char('-') + QString::number(m_rank);
+    return name + QStringLiteral(".WMF");
 }
 
 // ---- 1. the job -------------------------------------------------------------
@@ -61,6 +93,7 @@ TPrinter::TPrinter(const QString& document, bool preview, bool noPrint,
         return;
     }
     m_caps = m_dc->caps();
+    m_rank = takeRank();
     resetPageGrid();
     if (!m_lPreview) {
         QPrinter* p = m_dc->printer();
@@ -109,6 +142,7 @@ void TPrinter::end() {
     m_dc.reset();
     for (const QString& file : std::as_const(m_aMeta)) QFile::remove(file);
     m_aMeta.clear();
+    if (m_rank) giveBackRank(std::exchange(m_rank, 0));
     if (m_nRec) {
         if (RowSource* rs = currentRowSource()) rs->goTo(*m_nRec);
     }
@@ -186,7 +220,7 @@ void TPrinter::endPage() {
             QFile::remove(file);
             ErrorInfo e;
             e.genCode = gen::Create;
-            e.osCode = osCodeFromErrno(err);
+            setOsError(e, err);
             e.fileName = file.toStdString();
             e.operation = "EndPage";
             raiseError(e);

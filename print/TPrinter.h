@@ -152,7 +152,11 @@ public:
     QSize paperSize() const { return m_caps.paper; }
 
     // The page file of page n: instance folder, character 127, n, ".WMF".
-    static QString pageFileName(int page);
+    // A printer made while another one is still alive (a print started from
+    // a preview) records under names of its own, character 127, n, "-",
+    // its rank among the live printers, ".WMF", so that neither overwrites
+    // the other's pages.
+    QString pageFileName(int page) const;
 
 private:
     void drawText(double left, double top, const QString& text, const TFont& font,
@@ -173,6 +177,8 @@ private:
     std::optional<uint32_t> m_nRec;
     bool m_ended = false;
     bool m_jobStarted = false;
+    // Rank among the printers alive at once (1: the only one); 0 once ended.
+    int m_rank = 0;
 
     // Where the current page is drawn (the recording or the printer).
     QPainter* m_out = nullptr;

@@ -150,11 +150,16 @@ QLabel* statusField(QWidget* parent, const char* objectName, const QString& samp
 
 // ---- Building the window -------------------------------------------------
 
+QIcon programIcon() {
+    initShellResources();
+    return QIcon(resource("ICONA"));
+}
+
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     initShellResources();
     setObjectName(QStringLiteral("DRAV"));
     setWindowTitle(kTitle);
-    setWindowIcon(QIcon(resource("ICONA")));
+    setWindowIcon(programIcon());
     ui::setMainWindow(this);
 
     // The work area stays empty: every screen opens as a modal window over

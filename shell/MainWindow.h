@@ -13,6 +13,7 @@
 #include "shell/Commands.h"
 
 #include <QDateTime>
+#include <QIcon>
 #include <QMainWindow>
 #include <QTimer>
 #include <functional>
@@ -21,6 +22,10 @@ class QLabel;
 class QToolBar;
 
 namespace drav::shell {
+
+// The program's icon: every window of the program shows it, and the task
+// bar.
+QIcon programIcon();
 
 class MainWindow : public QMainWindow {
     Q_OBJECT

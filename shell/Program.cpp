@@ -3,9 +3,11 @@
 
 #include "shell/Commands.h"
 #include "shell/Config.h"
+#include "shell/MainWindow.h"
 #include "shell/ScriptDriver.h"
 #include "shell/Startup.h"
 #include "shell/TestCommands.h"
+#include "util/IniFile.h"
 #include "ui/EventGuard.h"
 #include "util/Clock.h"
 #include "util/Date.h"
@@ -135,6 +137,8 @@ void setProcessSettings() {
 
 std::unique_ptr<MainWindow> startUp() {
     setDateFormat(DateFormat::TwoDigitYear);
+    // What a station that died while rewriting the configuration left.
+    sweepProfileTemps(kConfigFile);
     try {
         if (!mkCfg() || !loadSettings()) return nullptr;
     } catch (const Abandoned&) {
@@ -212,6 +216,11 @@ int dravMain(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("DRAV"));
+    // Every window (forms, messages, the preview) and the task bar show the
+    // program's icon; the desktop matches the windows to the program by the
+    // executable's name.
+    QApplication::setWindowIcon(programIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("drav"));
     // The toolkit's own dialogs (file dialogs, the printer set-up and their
     // warnings) speak Italian where the system has Qt's translations.
     QTranslator toolkitItalian;

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
@@ -23,7 +24,16 @@ QHash<QString, TemplateFn> standardTemplates();
 
 QFont formFont() {
     QFont f(QStringLiteral("Segoe UI"));
-    f.setPixelSize(12);
+    // The forms follow the size of the desktop's own font, as the user set
+    // it; the template's dialog units are measured on this font, so a form
+    // grows with it. A platform without a desktop (the off-screen one of
+    // the tests) keeps the classic 12 pixels.
+    const QFont desktop = qGuiApp ? QGuiApplication::font() : QFont();
+    if (qGuiApp && QGuiApplication::platformName() != QLatin1String("offscreen") &&
+        QGuiApplication::platformName() != QLatin1String("minimal") && desktop.pointSizeF() > 0)
+        f.setPointSizeF(desktop.pointSizeF());
+    else
+        f.setPixelSize(12);
     return f;
 }
 

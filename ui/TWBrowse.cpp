@@ -756,11 +756,19 @@ void TWBrowse::lDblClick(int y, int x, int flags) {
 }
 
 void TWBrowse::mouseWheel(int delta, bool middleHeld) {
+    constexpr int kNotch = 120;
     if (delta == 0) return;
-    if (delta > 0)
-        middleHeld ? pageUp() : goUp();
-    else
-        middleHeld ? pageDown() : goDown();
+    // A turn the other way starts afresh.
+    if ((delta > 0) != (m_wheelRest > 0) && m_wheelRest != 0) m_wheelRest = 0;
+    m_wheelRest += delta;
+    const int notches = m_wheelRest / kNotch;
+    m_wheelRest -= notches * kNotch;
+    if (notches == 0) return;
+    if (middleHeld) {
+        for (int i = 0; i < std::abs(notches); ++i) notches > 0 ? pageUp() : pageDown();
+    } else {
+        skip(-notches);
+    }
     clearSearch();
 }
 
@@ -878,6 +886,26 @@ std::optional<Value> TWBrowse::editColumn(std::optional<Value> value, const QStr
     return copy;
 }
 
+namespace {
+
+// Marks deleted the blank record an in-place edit appended, when the edit
+// ends by an error. The table may be in any state after that error; a
+// second failure here is left to the first one's report.
+void dropBlank(data::Table& t, uint32_t recno) {
+    try {
+        data::select(t.slot());
+        t.goTo(recno);
+        if (!t.eof() && !t.deleted()) data::dbDel();
+    } catch (...) {
+        try {
+            t.unlock();
+        } catch (...) {
+        }
+    }
+}
+
+}  // namespace
+
 bool edCol(TWBrowse& list, bool append, const QString& mask) {
     data::Table* t = list.table();
     if (!t) return false;
@@ -907,11 +935,18 @@ bool edCol(TWBrowse& list, bool append, const QString& mask) {
     if (!value) {
         if (appended) data::dbDel();
     } else if (*value != stored) {
-        data::dbLock(true);
-        data::dbRecall();
-        t->put(0, *value);
-        data::dbCommit();
-        data::dbUnlock();
+        try {
+            data::dbLock(true);
+            data::dbRecall();
+            t->put(0, *value);
+            data::dbCommit();
+            data::dbUnlock();
+        } catch (...) {
+            // The entry could not be stored (a full disk, a write error): the
+            // blank record appended for it must not stay behind in the list.
+            if (appended) dropBlank(*t, recno);
+            throw;
+        }
     }
     list.stabilize();
     return value.has_value();

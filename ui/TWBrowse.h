@@ -230,6 +230,9 @@ public:
     void lButtonDown(int y, int x, int flags);
     void rButtonDown(int y, int x, int flags);
     void lDblClick(int y, int x, int flags);
+    // delta in eighths of a degree, as the desktop reports it: a notch of a
+    // wheel is 120, a touchpad or a smooth wheel sends parts of it, which
+    // add up until they make a notch.
     void mouseWheel(int delta, bool middleHeld);
     // The vertical scroll bar: a QAbstractSlider action, and the thumb
     // released at a position.
@@ -278,6 +281,7 @@ private:
     std::vector<Row> m_rows;
     uint64_t m_pos = 0;
     uint64_t m_count = 0;
+    int m_wheelRest = 0;  // wheel movement not yet a whole notch
     bool m_ready = false;
 };
 

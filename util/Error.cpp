@@ -36,8 +36,22 @@ int osCodeFromErrno(int err) {
         case ENXIO: return oscode::NotReady;
         case EIO: return oscode::DeviceFailure;
         case EAGAIN: return oscode::SharingViolation;
+        // A name longer than the file system takes: the path cannot be
+        // reached, as its own system reports a path too long.
+        case ENAMETOOLONG: return oscode::PathNotFound;
         default: return 0;
     }
+}
+
+bool isDiskFullErrno(int err) {
+    return err == ENOSPC || err == EDQUOT || err == EFBIG;
+}
+
+void setOsError(ErrorInfo& info, int err) {
+    if (isDiskFullErrno(err))
+        info.subCode = kSubDiskFull;
+    else
+        info.osCode = osCodeFromErrno(err);
 }
 
 const char* genericDescription(int genCode) {

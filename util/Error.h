@@ -71,6 +71,14 @@ constexpr int kSubDiskFull = 2016;
 constexpr int kSubCorruptTable = 1012;
 
 int osCodeFromErrno(int err);
+// True for the errno values that mean the disk cannot take more: full, the
+// user's quota on a network share used up, a file grown past what the file
+// system holds. All of them are told to the user as a full disk.
+bool isDiskFullErrno(int err);
+struct ErrorInfo;
+// Describes an operating-system error in `info`: the disk-full sub-code for
+// the disk-full family, the mapped code for the others.
+void setOsError(ErrorInfo& info, int err);
 // The standard English description of a generic code ("" when none).
 const char* genericDescription(int genCode);
 

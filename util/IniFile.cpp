@@ -5,11 +5,13 @@
 #include "util/Error.h"
 #include "util/Text.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 namespace drav {
@@ -58,8 +60,7 @@ bool raise(int genCode, int err, const std::string& path) {
     ErrorInfo info;
     info.subsystem = kSubsystem;
     info.genCode = genCode;
-    info.osCode = osCodeFromErrno(err);
-    if (err == ENOSPC) info.subCode = kSubDiskFull;
+    setOsError(info, err);
     info.fileName = path;
     raiseError(std::move(info));
     return false;
@@ -76,6 +77,29 @@ bool writeAll(int fd, const std::string& bytes) {
         done += static_cast<size_t>(n);
     }
     return true;
+}
+
+// The prefix of the temporary file a profile is rewritten through, in the
+// profile's own folder.
+constexpr const char* kTempPrefix =
+    "\x7F"
+    "CFG";
+
+// A temporary file older than this, and not held by its writer, was left by
+// a station that died while rewriting the profile.
+constexpr time_t kStaleSeconds = 60;
+
+// Holds (or tries) an exclusive lock on the whole file for as long as the
+// descriptor stays open: a writer's temporary file is locked from its
+// creation to its rename, so the sweep at start can tell a live one (of
+// this or another station) from one a crash left behind.
+bool lockWhole(int fd) {
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 0;
+    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
 }
 
 // Removes the temporary file on every way out unless it was renamed.
@@ -150,18 +174,23 @@ bool IniFile::save(const std::string& path) const {
     TempFile tmp;
     for (int attempt = 0; attempt < 100 && tmp.m_fd < 0; ++attempt) {
         std::string name = folder + (slash == npos ? "/" : "") +
-                           "\x7F"
-                           "CFG" +
-                           std::to_string(::getpid()) + "_" + std::to_string(attempt);
+                           kTempPrefix + std::to_string(::getpid()) + "_" + std::to_string(attempt);
         tmp.m_fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (tmp.m_fd >= 0) {
             tmp.m_path = name;
+            lockWhole(tmp.m_fd);
         } else if (errno != EEXIST) {
             return raise(gen::Create, errno, path);
         }
     }
     if (tmp.m_fd < 0) return raise(gen::Create, EEXIST, path);
 
+    // The owner and group of the file it replaces, so that a save by one
+    // user of the office does not take the file away from the others; where
+    // the system allows no change of owner, at least the group, which is
+    // what lets the office's users share it. Then its permissions.
+    if (exists && ::fchown(tmp.m_fd, old.st_uid, old.st_gid) != 0)
+        (void)::fchown(tmp.m_fd, static_cast<uid_t>(-1), old.st_gid);
     if (exists && ::fchmod(tmp.m_fd, old.st_mode & 07777) != 0)
         return raise(gen::Write, errno, path);
     if (!writeAll(tmp.m_fd, bytes()) || ::fsync(tmp.m_fd) != 0)
@@ -229,7 +258,12 @@ void IniFile::setValue(std::string_view section, std::string_view key, std::stri
     std::string line = clean(key) + "=" + clean(value);
     size_t header = findSection(section);
     if (header == npos) {
-        m_lines.push_back("[" + clean(section) + "]");
+        // Appended piece by piece: a literal joined in front of a temporary
+        // string makes GCC 12 warn of an overlap that cannot happen.
+        std::string head(1, '[');
+        head += clean(section);
+        head += ']';
+        m_lines.push_back(std::move(head));
         m_lines.push_back(std::move(line));
         return;
     }
@@ -265,6 +299,29 @@ std::string profilePath(const std::string& file) {
     }
     for (size_t i = path.rfind('/') + 1; i < path.size(); ++i) path[i] = upperAscii(path[i]);
     return path;
+}
+
+void sweepProfileTemps(const std::string& file) {
+    const std::string path = profilePath(file);
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const time_t now = ::time(nullptr);
+    const std::string prefix = kTempPrefix;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (!name.starts_with(prefix)) continue;
+        const std::string temp = folder + name;
+        struct stat st {};
+        if (::lstat(temp.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        // A young file may be one whose writer has not locked it yet.
+        if (now - st.st_mtime < kStaleSeconds) continue;
+        int fd = ::open(temp.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        if (lockWhole(fd)) ::unlink(temp.c_str());
+        ::close(fd);
+    }
+    ::closedir(dir);
 }
 
 std::vector<std::string> getPvProfSection(const std::string& section, const std::string& file) {

@@ -85,6 +85,12 @@ private:
 // data folder (the current folder), and the name part is in capitals.
 std::string profilePath(const std::string& file);
 
+// Removes the temporary files that rewrites of the profile left in its
+// folder when their station died mid-way (a minute old or more, and no
+// longer held by a writer). A rewrite going on at another station keeps
+// its file.
+void sweepProfileTemps(const std::string& file);
+
 // GETPVPROFSECTION: the key names of a section of a profile file, in file
 // order; empty when the file or the section does not exist. A file that
 // exists but cannot be read is raised through the error handler.

@@ -136,7 +136,11 @@ std::string quoteText(const std::string& text) {
         size_t j = i;
         while (j < text.size() && (text[j] == '"') == quotes) ++j;
         if (!out.empty()) out += " + ";
-        out += quotes ? "[" + text.substr(i, j - i) + "]" : "\"" + text.substr(i, j - i) + "\"";
+        // Appended piece by piece: a literal joined in front of a temporary
+        // string makes GCC 12 warn of an overlap that cannot happen.
+        out += quotes ? '[' : '"';
+        out.append(text, i, j - i);
+        out += quotes ? ']' : '"';
         i = j;
     }
     return out;

@@ -113,8 +113,16 @@ Status RecnoOrder::setScope(const std::optional<Value>& top, const std::optional
     auto present = [](const std::optional<Value>& v) { return v && !isNil(*v); };
     if ((present(top) && !isNumber(*top)) || (present(bottom) && !isNumber(*bottom)))
         return notANumber(m_file);
-    m_top = present(top) ? top : std::nullopt;
-    m_bottom = present(bottom) ? bottom : std::nullopt;
+    // Assigned or reset apart: GCC 12 takes the copy from a conditional
+    // expression for a read of an uninitialised temporary.
+    if (present(top))
+        m_top = top;
+    else
+        m_top.reset();
+    if (present(bottom))
+        m_bottom = bottom;
+    else
+        m_bottom.reset();
     m_lo = 1;
     m_hi = UINT32_MAX;
     if (m_top) {

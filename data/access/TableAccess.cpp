@@ -154,6 +154,9 @@ Table& dbOpen(bool newSlot, std::string_view table, std::string_view alias, bool
             // Window events may run other screens' code; the slot must still
             // be ours.
             if (tableIn(slot) != &t) throw Abandoned("slot taken while opening " + path);
+            // The program is ending (an error that ends it, the window
+            // closed): the table is no longer wanted, the slot goes free.
+            if (std::optional<int> code = notedProgramEnd()) throw ProgramEnd(*code);
             std::this_thread::sleep_for(kOpenPoll);
             s = t.tryOpen(path, shared, readOnly);
         } while (s.isBusy());

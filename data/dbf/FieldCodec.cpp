@@ -40,10 +40,16 @@ std::string numberText(double value, int decimals) {
         if (i < 0) digits.insert(digits.begin(), '1');
     }
     std::string out = digits.substr(0, digits.size() - decimals);
-    if (out.empty()) out = "0";
-    if (decimals > 0) out += "." + digits.substr(digits.size() - decimals);
+    // Built piece by piece: a literal assigned to or joined in front of a
+    // temporary string makes GCC 12 warn of an overlap that cannot happen.
+    if (out.empty()) out.push_back('0');
+    if (decimals > 0) {
+        out += '.';
+        out.append(digits, digits.size() - decimals);
+    }
     bool zero = digits.find_first_not_of('0') == std::string::npos;
-    return (negative && !zero) ? "-" + out : out;
+    if (negative && !zero) out.insert(out.begin(), '-');
+    return out;
 }
 
 bool encodeNumber(double value, int length, int decimals, char* out) {

@@ -176,7 +176,7 @@ Status File::write(uint64_t offset, const void* buffer, size_t n) {
         size_t allowed = n;
         int err = faultSlot()(m_path, offset, n, &allowed);
         if (err > 0)
-            return err == ENOSPC ? Status::noSpace(m_path)
+            return isDiskFullErrno(err) ? Status::noSpace(m_path)
                                  : Status::ioError(m_path, err, "write failed");
         if (err < 0) limit = std::min(allowed, n);
     }
@@ -186,7 +186,7 @@ Status File::write(uint64_t offset, const void* buffer, size_t n) {
         ssize_t r = ::pwrite(m_fd, p + done, limit - done, static_cast<off_t>(offset + done));
         if (r < 0) {
             if (errno == EINTR) continue;
-            if (errno == ENOSPC) return Status::noSpace(m_path);
+            if (isDiskFullErrno(errno)) return Status::noSpace(m_path);
             return Status::ioError(m_path, errno, "write failed");
         }
         done += static_cast<size_t>(r);

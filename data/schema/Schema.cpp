@@ -101,10 +101,12 @@ std::vector<TableDef> buildTables() {
                      {"FATTURE"}};
     // Ten invoice lines, each QUANTnn, DESCRnn, IMPORnn.
     for (int i = 1; i <= 10; ++i) {
-        std::string nn = (i < 10 ? "0" : "") + std::to_string(i);
-        fatture.fields.push_back({"QUANT" + nn, 'N', 3, 0});
-        fatture.fields.push_back({"DESCR" + nn, 'C', 40, 0});
-        fatture.fields.push_back({"IMPOR" + nn, 'N', 8, 2});
+        // Two digits, written out: a literal joined in front of a temporary
+        // string makes GCC 12 warn of an overlap that cannot happen.
+        const char nn[3] = {static_cast<char>('0' + i / 10), static_cast<char>('0' + i % 10), 0};
+        fatture.fields.push_back({std::string("QUANT") + nn, 'N', 3, 0});
+        fatture.fields.push_back({std::string("DESCR") + nn, 'C', 40, 0});
+        fatture.fields.push_back({std::string("IMPOR") + nn, 'N', 8, 2});
     }
     fatture.fields.push_back(l("SALDATA"));
     t.push_back(std::move(fatture));

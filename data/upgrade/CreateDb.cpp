@@ -119,6 +119,8 @@ void waitForRebuildTable(const std::string& tempPath) {
                         QStringLiteral("Attendere"), true);
     while (netUsed(tempPath)) {
         userPort().processEvents();
+        // The program is ending: the rebuild is given up before it starts.
+        if (std::optional<int> code = notedProgramEnd()) throw ProgramEnd(*code);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }

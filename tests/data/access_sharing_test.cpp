@@ -2,6 +2,7 @@
 // table open or locked while this one waits behind its message, two
 // stations waiting for the same whole-table lock, and client codes numbered
 // by several stations at once.
+#include "data/access/Slots.h"
 #include "data/access/TableAccess.h"
 #include "tests/data/access_fixture.h"
 #include "tests/support/Child.h"
@@ -112,6 +113,32 @@ TEST_F(AccessTest, OpenWaitsBehindItsMessageUntilTheOtherStationCloses) {
         waitClose();
         closeAll();
     }
+}
+
+// The program told to end while an open waits for a table another station
+// holds: the wait gives up with the program's end, the slot it had taken is
+// free again and the wait message is gone.
+TEST_F(AccessTest, AnOpenWaitingForATableGivesUpWhenTheProgramEnds) {
+    std::string path = clienti({{"1", "A"}});
+    ChildProcess other = startChild("accessStation", {path, "exclusive", "ready", "wait", "close"});
+    ASSERT_EQ(other.readLine(), "ready");
+    log().onWaitOpen = [&](const QString& text) {
+        if (text == QStringLiteral("E' in corso un'operazione di sistema...")) noteProgramEnd(3);
+    };
+    int code = 0;
+    try {
+        dbOpen(true, path, {}, true);
+    } catch (const ProgramEnd& end) {
+        code = end.code();
+    }
+    log().onWaitOpen = nullptr;
+    noteProgramEnd(std::nullopt);
+    other.writeLine("go");
+    EXPECT_EQ(other.wait(), 0);
+    EXPECT_EQ(code, 3);
+    EXPECT_TRUE(usedSlots().empty());
+    EXPECT_EQ(curMsg(), std::nullopt);
+    EXPECT_EQ(log().disabled, 0);
 }
 
 // ---- Locks that wait -------------------------------------------------------------

@@ -40,6 +40,50 @@ TEST_F(PrinterTest, PagesAreRecordedUnderTheirFileNamesUntilEnd) {
     }
 }
 
+// Two printers alive at once (a print made while a preview is open) record
+// their pages apart: each page file keeps what its own printer drew, and
+// ending one leaves the other's pages in place. A printer made after both
+// have ended takes the plain names again.
+TEST_F(PrinterTest, TwoPrintersAliveAtOnceKeepTheirOwnPages) {
+    auto record = [](TPrinter& p, const QString& word) {
+        TFont f(p, "Arial", 10);
+        for (int i = 1; i <= 2; ++i) {
+            p.startPage();
+            printTxt({word + QString::number(i)}, std::nullopt, p, f);
+            p.endPage();
+        }
+    };
+    auto firstText = [](const QString& file) {
+        const auto texts = replayPage(file).texts;
+        return texts.empty() ? QString() : texts.front().text;
+    };
+    QStringList outerFiles;
+    {
+        TPrinter outer("Elenco", true);
+        record(outer, "elenco");
+        {
+            TPrinter inner("Scheda", true);
+            record(inner, "scheda");
+            outerFiles = outer.aMeta();
+            const QStringList innerFiles = inner.aMeta();
+            ASSERT_EQ(outerFiles.size(), 2);
+            ASSERT_EQ(innerFiles.size(), 2);
+            for (int i = 0; i < 2; ++i) {
+                EXPECT_NE(outerFiles[i], innerFiles[i]);
+                EXPECT_EQ(firstText(outerFiles[i]), "elenco" + QString::number(i + 1));
+                EXPECT_EQ(firstText(innerFiles[i]), "scheda" + QString::number(i + 1));
+            }
+            inner.end();
+            for (const QString& f : innerFiles) EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
+        }
+        for (const QString& f : outerFiles) EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
+        EXPECT_EQ(firstText(outerFiles[1]), "elenco2");
+    }
+    TPrinter later("Dopo", true);
+    record(later, "dopo");
+    EXPECT_EQ(later.aMeta(), outerFiles);
+}
+
 TEST_F(PrinterTest, PageFilesGoEvenWhenTheLayoutIsAbandoned) {
     QStringList files;
     try {

@@ -6,7 +6,13 @@
 #include "util/IniFile.h"
 #include "util/SettingsScope.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <ctime>
 
 namespace drav {
 namespace {
@@ -168,6 +174,55 @@ TEST_F(SettingsFile, AnUnwritableFolderAtFirstStartIsAnError) {
     EXPECT_EQ(capture.errors[0].osCode, oscode::AccessDenied);
     EXPECT_EQ(capture.errors[0].fileName, *folder + "/DRAV.CFG");
     EXPECT_NE(::access((*folder + "/DRAV.CFG").c_str(), F_OK), 0);
+}
+
+// A save by another user of the office keeps the file's owner, group and
+// permissions: the file still belongs to whoever it belonged to.
+TEST_F(SettingsFile, ASaveKeepsTheOwnerAndPermissionsOfTheFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the administrator can give a file to another user";
+    ASSERT_TRUE(shell::mkCfg());
+    const std::string file = m_dir.file("DRAV.CFG");
+    ASSERT_EQ(::chown(file.c_str(), 12345, 12346), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    editAndSave("CFG_IVA", 22.0);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 12345u);
+    EXPECT_EQ(st.st_gid, 12346u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_NE(cfg().find("CFG_IVA=N22"), std::string::npos);
+}
+
+// The start sweeps the temporary files a rewrite left when its station
+// died; one still held by its writer (a save going on at another station)
+// and one just made stay, and so does any other file.
+TEST_F(SettingsFile, TheStartSweepsOnlyDeadRewritesTemporaryFiles) {
+    auto make = [&](const std::string& name, time_t age) {
+        const std::string path = m_dir.file(name);
+        writeFile(path, "[Vars]\r\n");
+        const time_t when = ::time(nullptr) - age;
+        const struct timeval times[2] = {{when, 0}, {when, 0}};
+        EXPECT_EQ(::utimes(path.c_str(), times), 0);
+        return path;
+    };
+    const std::string dead = make("\x7F" "CFG4242_0", 600);
+    const std::string live = make("\x7F" "CFG4343_0", 600);
+    const std::string young = make("\x7F" "CFG4444_1", 0);
+    const std::string other = make("\x7F" "VIEW1.NTX", 600);
+    // The writer at the other station holds its file locked.
+    const int writer = ::open(live.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(writer, F_OFD_SETLK, &fl), 0);
+
+    sweepProfileTemps("DRAV.CFG");
+    EXPECT_NE(::access(dead.c_str(), F_OK), 0);
+    EXPECT_EQ(::access(live.c_str(), F_OK), 0);
+    EXPECT_EQ(::access(young.c_str(), F_OK), 0);
+    EXPECT_EQ(::access(other.c_str(), F_OK), 0);
+    ::close(writer);
 }
 
 TEST_F(SettingsFile, AnUnreadableFileIsAnError) {

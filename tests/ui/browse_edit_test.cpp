@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <cerrno>
+
 namespace drav::ui {
 namespace {
 
@@ -110,6 +112,30 @@ TEST_F(BrowseEdit, ANewEntryCancelledIsDeleted) {
         EXPECT_EQ(t->keyCount(), 3u);
         EXPECT_EQ(f->list->rowsShown(), 3);
     }
+}
+
+// A new entry whose store fails (the disk gives a write error) is
+// abandoned, and the blank record appended for it goes with it: the list
+// shows the entries it had, and nothing stays locked.
+TEST_F(BrowseEdit, ANewEntryThatCannotBeStoredLeavesNoBlankRecord) {
+    bool failNext = false;
+    data::setWriteFault([&](const std::string& p, uint64_t, size_t, size_t*) {
+        if (!p.ends_with("ATTIVITA.DBF") || !failNext) return 0;
+        failNext = false;
+        return EIO;
+    });
+    ModalScript script;
+    script.on("EDCOL", [&](QWidget* w) {
+        failNext = true;
+        typeInto(w, "banca{ENTER}");
+    });
+    EXPECT_THROW(edCol(*f->list, true, "@!"), Abandoned);
+    EXPECT_TRUE(script.done()) << script.pending().toStdString();
+    EXPECT_FALSE(failNext);  // the store did meet the failure
+    EXPECT_EQ(listed(), (std::vector<std::string>{"CORRIERE", "EDILIZIA", "MODA"}));
+    EXPECT_EQ(t->keyCount(), 3u);
+    EXPECT_FALSE(t->hasRecordLock());
+    EXPECT_FALSE(t->hasFileLock());
 }
 
 // Confirmed unchanged: nothing written. Changed: written, and the entry

@@ -5,6 +5,8 @@
 #include "ui/BrowseView.h"
 
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 #include <cstdio>
@@ -117,6 +119,90 @@ TEST_F(BrowseNav, KeysMoveTheTableAndTheHighlight) {
         EXPECT_EQ(f.changes - changes, c.moves ? 1 : 0);
         // The first visible row is the record rows above the highlight.
         EXPECT_EQ(f.list->cellText(1, 1).trimmed().toStdString(), nth(record - row + 1));
+    }
+}
+
+// Where the scroll bar draws its thumb, measured by the style as it paints.
+QRect thumbOf(QScrollBar* bar) {
+    QStyleOptionSlider opt;
+    opt.initFrom(bar);
+    opt.subControls = QStyle::SC_None;
+    opt.activeSubControls = QStyle::SC_None;
+    opt.orientation = bar->orientation();
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.sliderPosition = bar->sliderPosition();
+    opt.sliderValue = bar->value();
+    opt.singleStep = bar->singleStep();
+    opt.pageStep = bar->pageStep();
+    opt.upsideDown = bar->invertedAppearance();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider,
+                                        bar);
+}
+QRect grooveOf(QScrollBar* bar) {
+    QStyleOptionSlider opt;
+    opt.initFrom(bar);
+    opt.orientation = bar->orientation();
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.pageStep = bar->pageStep();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarGroove,
+                                        bar);
+}
+
+// A short list (three entries, fewer than the rows) with the first one
+// current draws the thumb at the top of its groove, with the last one at
+// the bottom, with the middle one in between.
+TEST_F(BrowseNav, TheScrollThumbOfAShortListStandsWhereTheCurrentRecordIs) {
+    makeTable("ATTIVITA", activities(3));
+    open("ATTIVITA");
+    ListForm f;
+    ASSERT_TRUE(f.show());
+    QScrollBar* bar = f.list->view()->vScrollBar();
+    ASSERT_GT(f.list->nRowCount(), 3);
+    f.list->goTop();
+    const QRect groove = grooveOf(bar);
+    QRect thumb = thumbOf(bar);
+    EXPECT_EQ(thumb.top(), groove.top());
+    EXPECT_LT(thumb.bottom(), groove.bottom());
+    f.list->goBottom();
+    thumb = thumbOf(bar);
+    EXPECT_EQ(thumb.bottom(), groove.bottom());
+    EXPECT_GT(thumb.top(), groove.top());
+    f.list->goUp();
+    thumb = thumbOf(bar);
+    EXPECT_GT(thumb.top(), groove.top());
+    EXPECT_LT(thumb.bottom(), groove.bottom());
+}
+
+// The wheel by its real movement: a touchpad's small steps add up to a
+// record a notch, a turn of two notches at once moves two records, a turn
+// back starts afresh.
+TEST_F(BrowseNav, TheWheelMovesByItsRealDelta) {
+    makeTable("ATTIVITA", activities(30));
+    data::Table& t = open("ATTIVITA");
+    ListForm f;
+    ASSERT_TRUE(f.show());
+    f.list->goToPosition(10);
+    QWidget* w = f.list->widget();
+    const QPointF at(f.list->cellRect(2, 1).center());
+    auto turn = [&](int delta) {
+        QWheelEvent e(at, QPointF(w->mapToGlobal(at.toPoint())), QPoint(0, delta / 4),
+                      QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::ScrollUpdate, false);
+        QApplication::sendEvent(w, &e);
+    };
+    struct Step {
+        int delta;
+        const char* current;
+    } steps[] = {
+        {-30, "ATT10"},  {-30, "ATT10"}, {-30, "ATT10"}, {-30, "ATT11"},  // a touchpad
+        {-240, "ATT13"},                                                // two notches at once
+        {-60, "ATT13"},  {60, "ATT13"},  {60, "ATT12"},                  // the way back
+        {120, "ATT11"},
+    };
+    for (const Step& s : steps) {
+        turn(s.delta);
+        EXPECT_EQ(text(t, "ATTIVITA"), s.current) << s.delta;
     }
 }
 
