@@ -400,6 +400,42 @@ int IndexFile::pageSummary(uint32_t offset, int* keys, uint32_t* left, uint32_t*
     return getLe16(b);
 }
 
+int IndexFile::pageKeys(uint32_t offset, int* keys) {
+    if (!m_scanned.empty() && !m_pages.count(offset) && validOffset(offset, kPageSize, m_fileSize) &&
+        offset / kPageSize < m_scanned.size()) {
+        uint32_t v = m_scanned[offset / kPageSize];
+        *keys = static_cast<int>(v >> 2);
+        return static_cast<int>(v & 3);
+    }
+    uint32_t left = 0, right = 0;
+    return pageSummary(offset, keys, &left, &right);
+}
+
+void IndexFile::beginHeaderScan() {
+    if (shared() && !holdsLock())
+        fatal(kFatalNotLocked, "zq_cdxIndexPageRead on not locked index file.");
+    constexpr size_t kBlock = size_t(1) << 20;
+    const uint64_t pages = m_fileSize / kPageSize;
+    m_scanned.assign(pages, 0);
+    std::vector<uint8_t> block(kBlock);
+    for (uint64_t at = 0; at < pages * kPageSize; at += kBlock) {
+        size_t n = static_cast<size_t>(std::min<uint64_t>(kBlock, pages * kPageSize - at));
+        readRaw(at, block.data(), n, "zq_cdxIndexPageRead: Read index page failed.");
+        for (size_t off = 0; off < n; off += kPageSize) {
+            // Types above 3 are no tree page: kept as 0 keys of an interior
+            // page, which the count then reads whole and refuses.
+            uint32_t type = getLe16(&block[off]);
+            uint32_t keys = getLe16(&block[off + 2]);
+            m_scanned[(at + off) / kPageSize] = type > 3 ? 0 : (keys << 2 | type);
+        }
+    }
+}
+
+void IndexFile::endHeaderScan() {
+    m_scanned.clear();
+    m_scanned.shrink_to_fit();
+}
+
 void IndexFile::markDirty(CdxPage* p) {
     if (readOnly()) fatal(kFatalReadOnly, "zq_cdxIndexPageWrite on readonly database.");
     if (m_writeLocks == 0)
