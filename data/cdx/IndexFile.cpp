@@ -525,21 +525,35 @@ void IndexFile::readRaw(uint64_t offset, void* data, size_t n, const char* text)
 }
 
 void IndexFile::flush() {
-    uint8_t buf[kPageSize];
+    // The freed and the changed pages in the order of the file, each run of
+    // adjacent pages in one write.
+    std::map<uint32_t, std::vector<uint8_t>> out;
     for (const auto& [offset, next] : m_pendingFree) {
-        std::fill(buf, buf + kPageSize, 0);
-        putLe32(buf, next);
-        writeRaw(offset, buf, kPageSize, "Write in index page failed.");
+        std::vector<uint8_t>& b = out[offset];
+        b.assign(kPageSize, 0);
+        putLe32(b.data(), next);
     }
     m_pendingFree.clear();
     for (uint32_t offset : m_dirty) {
         auto it = m_pages.find(offset);
         if (it == m_pages.end() || !it->second->dirty) continue;
-        if (const char* bad = it->second->encode(buf)) fatal(kFatalIntegrity, bad);
-        writeRaw(offset, buf, kPageSize, "Write in index page failed.");
+        std::vector<uint8_t>& b = out[offset];
+        b.assign(kPageSize, 0);
+        if (const char* bad = it->second->encode(b.data())) fatal(kFatalIntegrity, bad);
         it->second->dirty = false;
     }
     m_dirty.clear();
+    std::vector<uint8_t> run;
+    uint64_t runStart = 0;
+    for (auto& [offset, bytes] : out) {
+        if (!run.empty() && runStart + run.size() != offset) {
+            writeRaw(runStart, run.data(), run.size(), "Write in index page failed.");
+            run.clear();
+        }
+        if (run.empty()) runStart = offset;
+        run.insert(run.end(), bytes.begin(), bytes.end());
+    }
+    if (!run.empty()) writeRaw(runStart, run.data(), run.size(), "Write in index page failed.");
     for (auto& t : m_tags) t->tree().flushHeader();
     if (shared()) {
         if (m_wrote) {
