@@ -66,7 +66,7 @@ bool validOffset(uint64_t offset, uint64_t length, uint64_t fileSize) {
 }  // namespace
 
 IndexFile::IndexFile(File file, std::string tableName)
-    : m_file(std::move(file)), m_tableName(std::move(tableName)) {}
+    : m_file(std::move(file)), m_tableName(std::move(tableName)), m_trimAt(kCachePages) {}
 
 IndexFile::~IndexFile() noexcept(false) {
     // Unwinding after a failure, the descriptor's close drops any lock left.
@@ -326,19 +326,24 @@ void IndexFile::checkVersion() {
 
 void IndexFile::dropCache() {
     m_pages.clear();
+    m_trimAt = kCachePages;
     m_dirty.clear();
     for (auto& t : m_tags) t->tree().invalidate();
     ++m_generation;
 }
 
 void IndexFile::trimCache() {
-    if (m_pages.size() <= kCachePages) return;
+    // The interior pages stay, and a large tree has thousands of them: the
+    // next trim waits until as many leaves as the limit came in again, not
+    // one lock later.
+    if (m_pages.size() <= m_trimAt) return;
     for (auto it = m_pages.begin(); it != m_pages.end();) {
         if (it->second->leaf && !it->second->dirty)
             it = m_pages.erase(it);
         else
             ++it;
     }
+    m_trimAt = m_pages.size() + kCachePages;
     ++m_generation;
 }
 

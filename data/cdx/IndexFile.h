@@ -187,6 +187,7 @@ private:
     uint64_t m_generation = 0;
 
     std::unordered_map<uint32_t, std::unique_ptr<cdx::CdxPage>> m_pages;
+    size_t m_trimAt;  // cached pages beyond which the leaves are dropped
     std::vector<uint32_t> m_dirty;
     std::map<uint32_t, uint32_t> m_pendingFree;  // freed under this write lock -> next
     // Type (low 2 bits) and key count of each page of the file while a
