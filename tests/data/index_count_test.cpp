@@ -73,12 +73,13 @@ private:
 
 class TagCounts : public ::testing::Test {
 protected:
-    // 3,000 runs over 30 days: a tree of three levels.
+    // 8,000 runs over 27 days, 300 a day: a tree of three levels, large
+    // enough for a count to learn its leaves from one read of the file.
     void SetUp() override {
-        for (int i = 0; i < 3000; ++i) {
-            uint32_t r = test::addRun(m_t, 1 + i % 100, Date::fromYmd(2024, 5, 1).addDays(i / 100),
+        for (int i = 0; i < 8000; ++i) {
+            uint32_t r = test::addRun(m_t, 1 + i % 300, Date::fromYmd(2024, 5, 1).addDays(i / 300),
                                       "08:00");
-            m_model.insert({runKey(i / 100, 1 + i % 100), r});
+            m_model.insert({runKey(i / 300, 1 + i % 300), r});
         }
         m_path = m_dir.file("CORSE.NTX");
         m_file = test::buildTag(m_path, m_t, test::kCorse.key, test::kCorse.condition, true);
@@ -155,7 +156,7 @@ protected:
 TEST_F(TagCounts, OwnEditsKeepCountsAndPositions) {
     expectCounts("as built");
     std::mt19937 rng(5);
-    uint32_t nextRec = 5000;
+    uint32_t nextRec = 10000;
     for (int i = 0; i < 3000; ++i) add({runKey(40 + i / 100, 1 + i % 100), nextRec++});
     expectCounts("after appends at the end");
     for (int i = 0; i < 400; ++i) add({runKey(rng() % 70, 1 + rng() % 999), nextRec++});
@@ -222,7 +223,7 @@ TEST_F(TagCounts, AnotherStationsWritesCostOneWalk) {
             m_model.erase(e);
     };
     std::mt19937 rng(9);
-    uint32_t nextRec = 9000;
+    uint32_t nextRec = 20000;
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
         // Appends at the end of the day being worked, one in the middle, a
