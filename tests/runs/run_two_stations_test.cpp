@@ -170,6 +170,9 @@ TEST_F(TwoStations, StationKilledWhileSavingLeavesSoundTablesAndNoLock) {
             ASSERT_EQ(station.readLine(), "ok");
         ::kill(station.pid(), SIGKILL);
         EXPECT_EQ(station.wait(), 128 + SIGKILL);
+        // The station kept saving while the lines above were read: the saves
+        // it acknowledged before the kill are still waiting in the pipe.
+        while (station.readLine() == "ok") ++acknowledged;
 
         // Every run written is in the tag, each with a number of its own,
         // and no acknowledged run is missing.
