@@ -26,7 +26,12 @@
 // the time of one key count of the whole tag, the look-up the scroll bar's
 // range and position rest on.
 //
-// Usage: bench_browse [--records N] [--rounds N] [--dir FOLDER]
+// With --dir, a third folder of --huge runs (10,000,000 by default) is made
+// once in FOLDER (bench_browse.huge.N, kept for the next runs: making it
+// takes minutes) and measured too, in two more columns: the time and its
+// ratio to the 100 runs.
+//
+// Usage: bench_browse [--records N] [--rounds N] [--dir FOLDER] [--huge N]
 //
 // Sections: the folders; the list; the operations; main.
 #include "bench/CorseRuns.h"
@@ -55,6 +60,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -82,6 +88,17 @@ void makeFolder(const std::string& dir, uint32_t records) {
         ordBuild(dir + "/" + tag->name, tag->keyExpression);
     }
     dbClose();
+}
+
+// A folder kept between runs: made when its mark (written last, after the
+// tags) is missing, so a making cut short is made again.
+void keepFolder(const std::string& dir, uint32_t records) {
+    const std::string mark = dir + "/MADE";
+    if (fs::exists(mark)) return;
+    fs::remove_all(dir);
+    makeFolder(dir, records);
+    FILE* f = std::fopen(mark.c_str(), "w");
+    if (f) std::fclose(f);
 }
 
 // ---- The list --------------------------------------------------------------------------
@@ -251,20 +268,36 @@ Result measure(const std::string& dir, uint32_t records, int rounds) {
     return res;
 }
 
-void report(const Result& small, const Result& large) {
-    std::printf("%-10s %12s %12s %7s  %9s %9s  %7s %7s\n", "", "us 100", "us large", "ratio",
+double ratio(double a, double b) {
+    return a > 0 ? b / a : 0.0;
+}
+
+// The huge folder's columns, when it was measured, at the end of the line.
+void hugeColumns(const Result* huge, double mine, double small) {
+    if (huge) std::printf("  %12.1f %7.2f", mine, ratio(small, mine));
+    std::printf("\n");
+}
+
+void report(const Result& small, const Result& large, const Result* huge) {
+    std::printf("%-10s %12s %12s %7s  %9s %9s  %7s %7s", "", "us 100", "us large", "ratio",
                 "steps 100", "steps lg", "look 100", "look lg");
+    if (huge) std::printf("  %12s %7s", ("us " + std::to_string(huge->records)).c_str(), "ratio");
+    std::printf("\n");
     for (const char* op : kOps) {
         const Figure& a = small.ops.at(op);
         const Figure& b = large.ops.at(op);
-        std::printf("%-10s %12.1f %12.1f %7.2f  %9.1f %9.1f  %7.1f %7.1f\n", op, a.meanUs(),
-                    b.meanUs(), a.meanUs() > 0 ? b.meanUs() / a.meanUs() : 0.0, a.meanSteps(),
-                    b.meanSteps(), a.meanLookups(), b.meanLookups());
+        std::printf("%-10s %12.1f %12.1f %7.2f  %9.1f %9.1f  %7.1f %7.1f", op, a.meanUs(),
+                    b.meanUs(), ratio(a.meanUs(), b.meanUs()), a.meanSteps(), b.meanSteps(),
+                    a.meanLookups(), b.meanLookups());
+        hugeColumns(huge, huge ? huge->ops.at(op).meanUs() : 0, a.meanUs());
     }
-    std::printf("%-10s %12.1f %12.1f %7.2f  (one key count of the whole tag)\n", "count",
-                small.countUs, large.countUs, small.countUs > 0 ? large.countUs / small.countUs : 0.0);
-    std::printf("%-10s %12.1f %12.1f %7s  (peak MiB of each folder's work)\n", "memory", small.mib,
-                large.mib, "");
+    std::printf("%-10s %12.1f %12.1f %7.2f  %-37s", "count", small.countUs, large.countUs,
+                ratio(small.countUs, large.countUs), "(one key count of the whole tag)");
+    hugeColumns(huge, huge ? huge->countUs : 0, small.countUs);
+    std::printf("%-10s %12.1f %12.1f %7s  %-37s", "memory", small.mib, large.mib, "",
+                "(peak MiB of each folder's work)");
+    if (huge) std::printf("  %12.1f", huge->mib);
+    std::printf("\n");
 }
 
 }  // namespace
@@ -273,15 +306,21 @@ void report(const Result& small, const Result& large) {
 
 int main(int argc, char** argv) {
     uint32_t records = 1000000;
+    uint32_t huge = 10000000;
     int rounds = 10;
     std::string base = fs::temp_directory_path().string();
+    bool kept = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--records"))
             records = static_cast<uint32_t>(std::stoul(argv[i + 1]));
         else if (!std::strcmp(argv[i], "--rounds"))
             rounds = std::max(1, std::stoi(argv[i + 1]));
-        else if (!std::strcmp(argv[i], "--dir"))
+        else if (!std::strcmp(argv[i], "--huge"))
+            huge = static_cast<uint32_t>(std::stoul(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--dir")) {
             base = argv[i + 1];
+            kept = true;
+        }
     }
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
@@ -302,11 +341,21 @@ int main(int argc, char** argv) {
     std::printf("CORSE: 100 and %u runs (%d a day), made in %.1f s; folder %s\n", records, kPerDay,
                 since(start), dir.c_str());
 
+    const std::string hugeDir = base + "/bench_browse.huge." + std::to_string(huge);
+    if (kept) {
+        start = Clock::now();
+        keepFolder(hugeDir, huge);
+        std::printf("CORSE: %u runs ready in %.1f s; folder %s (kept)\n", huge, since(start),
+                    hugeDir.c_str());
+    }
+
     Result small = measure(smallDir, 100, rounds);
     Result large = measure(largeDir, records, rounds);
+    std::optional<Result> hugeResult;
+    if (kept) hugeResult = measure(hugeDir, huge, rounds);
     std::printf("list of %d rows; means of one operation; steps and tree look-ups of the index\n",
                 large.rows);
-    report(small, large);
+    report(small, large, hugeResult ? &*hugeResult : nullptr);
 
     fs::remove_all(dir);
     return 0;

@@ -2,6 +2,7 @@
 #include "data/access/RecnoOrder.h"
 
 #include "data/dbf/TableFile.h"
+#include "data/dbf/TableScan.h"
 
 #include <cmath>
 
@@ -142,8 +143,9 @@ Status RecnoOrder::countUpTo(uint32_t last, uint64_t* count) {
     *count = 0;
     const uint32_t lo = m_lo, hi = std::min(m_hi, last);
     if (hi < lo) return Status::ok();
-    return m_file.scan()->forEach([&](const RecordContext& r) {
-        if (r.recno() >= lo && r.recno() <= hi && !r.deleted()) ++*count;
+    // Only the records of the range are read: a position stops at its record.
+    return TableScan(m_file).forRange(lo, hi, [&](const RecordContext& r) {
+        if (!r.deleted()) ++*count;
         return Status::ok();
     });
 }

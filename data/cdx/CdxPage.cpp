@@ -59,12 +59,13 @@ bool CdxPage::fits() const {
 
 // ---- Editing ------------------------------------------------------------------------------
 
-void CdxPage::insert(int i, const uint8_t* k, uint32_t rec, uint32_t child) {
+void CdxPage::insert(int i, const uint8_t* k, uint32_t rec, uint32_t child, uint64_t keysBelow) {
     keys.insert(keys.begin() + static_cast<std::ptrdiff_t>(i) * m_keyLength, k, k + m_keyLength);
     recs.insert(recs.begin() + i, rec);
-    if (!leaf)
+    if (!leaf) {
         children.insert(children.begin() + i, child);
-    else if (uint64_t(rec) >> recordBitsOf(m_keyLength, bytesPerEntry))
+        below.insert(below.begin() + i, keysBelow);
+    } else if (uint64_t(rec) >> recordBitsOf(m_keyLength, bytesPerEntry))
         bytesPerEntry = std::max(bytesPerEntry, minBytesPerEntry(m_keyLength, rec));
 }
 
@@ -72,7 +73,10 @@ void CdxPage::erase(int i) {
     auto kb = keys.begin() + static_cast<std::ptrdiff_t>(i) * m_keyLength;
     keys.erase(kb, kb + m_keyLength);
     recs.erase(recs.begin() + i);
-    if (!leaf) children.erase(children.begin() + i);
+    if (!leaf) {
+        children.erase(children.begin() + i);
+        below.erase(below.begin() + i);
+    }
 }
 
 void CdxPage::moveTail(int from, CdxPage& other) {
@@ -89,6 +93,8 @@ void CdxPage::moveTail(int from, CdxPage& other) {
     if (!leaf) {
         other.children.insert(other.children.end(), children.begin() + from, children.end());
         children.erase(children.begin() + from, children.end());
+        other.below.insert(other.below.end(), below.begin() + from, below.end());
+        below.erase(below.begin() + from, below.end());
     }
 }
 
@@ -101,6 +107,7 @@ void CdxPage::clear() {
     keys.clear();
     recs.clear();
     children.clear();
+    below.clear();
 }
 
 // ---- Decoding ---------------------------------------------------------------------------
@@ -120,6 +127,7 @@ const char* CdxPage::decode(const uint8_t* b, uint32_t offset, int kl, uint8_t f
         p.keys.resize(static_cast<size_t>(n) * kl);
         p.recs.resize(n);
         p.children.resize(n);
+        p.below.assign(n, kUnknownCount);
         const uint8_t* e = b + kInteriorHeader;
         for (int i = 0; i < n; ++i, e += kl + 8) {
             std::copy(e, e + kl, p.key(i));

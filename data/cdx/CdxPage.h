@@ -55,6 +55,8 @@ constexpr int kLeafHeader = 24;
 constexpr int kKeyArea = 488;
 constexpr int kInteriorHeader = 12;
 constexpr int kInteriorArea = 500;
+// An interior entry whose number of keys below is not known yet.
+constexpr uint64_t kUnknownCount = ~uint64_t(0);
 
 class CdxPage {
 public:
@@ -79,7 +81,8 @@ public:
     const uint8_t* key(int i) const { return keys.data() + static_cast<size_t>(i) * m_keyLength; }
     uint8_t* key(int i) { return keys.data() + static_cast<size_t>(i) * m_keyLength; }
 
-    void insert(int i, const uint8_t* key, uint32_t rec, uint32_t child = 0);
+    void insert(int i, const uint8_t* key, uint32_t rec, uint32_t child = 0,
+                uint64_t keysBelow = kUnknownCount);
     void erase(int i);
     // Moves entries [from, count) to the end of other (same kind of page).
     void moveTail(int from, CdxPage& other);
@@ -101,6 +104,11 @@ public:
     std::vector<uint8_t> keys;  // count() x key length
     std::vector<uint32_t> recs;
     std::vector<uint32_t> children;  // interior only
+    // Interior only, never stored in the file: the number of keys under
+    // each child as this station last knew it (kUnknownCount: not known).
+    // Dropped with the page when another station writes the file; this
+    // station's own edits keep it up to date.
+    std::vector<uint64_t> below;
 
 private:
     int m_keyLength;

@@ -182,29 +182,167 @@ uint32_t CdxTree::recAt(const TreePos& pos) {
 
 // ---- Counting ---------------------------------------------------------------------------
 
-// Walks the leaves from one position to the other along the right links,
-// reading only the key count of the pages in between. A chain that does
-// not reach the end within the file's page count is a cycle.
+namespace {
+// Below this many pages a count reads the headers of the leaves one by one.
+constexpr uint64_t kScanFromPages = 64;
+
+[[noreturn]] void countFault(IndexFile& f) {
+    f.fatal(kFatalIntegrity, "zq_cdxPageGetKeyVal: index corrupted.");
+}
+}  // namespace
+
+// The keys of the subtree at offset: a leaf's count from its header (read
+// without decoding it when it is not cached), an interior page's from its
+// entries.
+uint64_t CdxTree::keysUnder(uint32_t offset, int depth) {
+    // A sound tree reaches each page once: more is a page reached twice
+    // (a damaged file), which must not go round for ever.
+    if (depth > 64 || m_walkBudget-- == 0) countFault(m_file);
+    int keys = 0;
+    int type = m_file.pageKeys(offset, &keys);
+    if (type & 1) countFault(m_file);  // a root below another page
+    if (type & 2) {
+        if (keys < 0 || keys > kKeyArea / 3) countFault(m_file);
+        return static_cast<uint64_t>(keys);
+    }
+    CdxPage* p = load(offset);
+    uint64_t total = 0;
+    for (int i = 0; i < p->count(); ++i) total += keysBelow(p, i, depth + 1);
+    return total;
+}
+
+uint64_t CdxTree::keysBelow(CdxPage* p, int i, int depth) {
+    // Loading pages below never drops a cached one: p stays valid.
+    if (p->below[i] == kUnknownCount) p->below[i] = keysUnder(p->children[i], depth);
+    return p->below[i];
+}
+
+// A page's keys as far as known without reading: kUnknownCount when an
+// entry of an interior page is not known.
+uint64_t CdxTree::knownKeys(const CdxPage* p) {
+    if (p->leaf) return static_cast<uint64_t>(p->count());
+    uint64_t total = 0;
+    for (uint64_t n : p->below) {
+        if (n == kUnknownCount) return kUnknownCount;
+        total += n;
+    }
+    return total;
+}
+
+// Before a count: when the root's entries are not all known (the file
+// was opened or another station wrote it), every count of the tree is
+// learnt at once, a large tree's leaves by one read of the whole file in
+// large blocks, so that this happens once per change of the file.
+void CdxTree::startWalk() {
+    m_walkBudget = m_file.fileSize() / kPageSize + 1;
+    CdxPage* r = load(root());
+    if (r->leaf || std::find(r->below.begin(), r->below.end(), kUnknownCount) == r->below.end())
+        return;
+    const bool scan = m_file.fileSize() / kPageSize > kScanFromPages;
+    if (scan) m_file.beginHeaderScan();
+    struct End {
+        IndexFile& f;
+        bool on;
+        ~End() {
+            if (on) f.endHeaderScan();
+        }
+    } end{m_file, scan};
+    for (int i = 0; i < r->count(); ++i) keysBelow(r, i, 1);
+    m_walkBudget = m_file.fileSize() / kPageSize + 1;
+}
+
+uint64_t CdxTree::size() {
+    startWalk();
+    CdxPage* p = load(root());
+    if (p->leaf) return static_cast<uint64_t>(p->count());
+    uint64_t total = 0;
+    for (int i = 0; i < p->count(); ++i) total += keysBelow(p, i, 1);
+    return total;
+}
+
+bool CdxTree::rank(const TreePos& pos, uint64_t* before) {
+    CdxPage* leafPage = load(pos.leaf);
+    if (pos.index < 0 || pos.index >= leafPage->count()) return false;
+    // The entry's own key and record number lead down to it.
+    // (Pages stay cached while a lock is held: the leaf's bytes stay put.)
+    SearchKey t{leafPage->key(pos.index), m_keyLength, true, leafPage->recs[pos.index], false};
+    startWalk();
+    uint64_t n = 0;
+    CdxPage* p = load(root());
+    for (int depth = 0; !p->leaf; ++depth) {
+        if (depth > 64) countFault(m_file);
+        int i = lowerBound(p, t);
+        if (i == p->count()) return false;
+        for (int j = 0; j < i; ++j) n += keysBelow(p, j, depth + 1);
+        p = child(p, i);
+    }
+    if (p->offset != pos.leaf) return false;
+    *before = n + static_cast<uint64_t>(pos.index);
+    return true;
+}
+
 uint64_t CdxTree::distance(const TreePos& from, const TreePos& to) {
     if (from.leaf == to.leaf) return static_cast<uint64_t>(to.index - from.index + 1);
+    uint64_t a = 0, b = 0;
+    if (rank(from, &a) && rank(to, &b) && b >= a) return b - a + 1;
+    return walkDistance(from, to);
+}
+
+bool CdxTree::advance(TreePos& pos, uint64_t n) {
+    CdxPage* here = load(pos.leaf);
+    if (n < static_cast<uint64_t>(here->count() - pos.index)) {
+        pos.index += static_cast<int>(n);
+        return true;
+    }
+    uint64_t before = 0;
+    if (!rank(pos, &before)) return walkAdvance(pos, n);
+    uint64_t target = before + n;
+    const TreePos from = pos;
+    startWalk();
+    CdxPage* p = load(root());
+    for (int depth = 0; !p->leaf; ++depth) {
+        if (depth > 64) countFault(m_file);
+        int i = 0;
+        for (;; ++i) {
+            if (i == p->count()) {
+                pos = {};
+                return false;
+            }
+            uint64_t k = keysBelow(p, i, depth + 1);
+            if (target < k) break;
+            target -= k;
+        }
+        p = child(p, i);
+    }
+    if (target >= static_cast<uint64_t>(p->count())) {
+        // Counts that do not match the leaves: the leaves decide.
+        pos = from;
+        return walkAdvance(pos, n);
+    }
+    pos = {p->offset, static_cast<int>(target)};
+    return true;
+}
+
+// The leaves from one position to the other along the right links, by the
+// key counts of the pages in between: a damaged tree's fallback. A chain
+// that does not reach the end within the file's page count is a cycle.
+uint64_t CdxTree::walkDistance(const TreePos& from, const TreePos& to) {
     int keys = 0;
     uint32_t left = 0, right = 0;
     m_file.pageSummary(from.leaf, &keys, &left, &right);
     uint64_t total = static_cast<uint64_t>(keys - from.index);
     uint64_t limit = m_file.fileSize() / kPageSize;
     for (uint64_t steps = 0; right != to.leaf; ++steps) {
-        if (right == kNoPage || steps > limit)
-            m_file.fatal(kFatalIntegrity, "zq_cdxPageGetKeyVal: index corrupted.");
+        if (right == kNoPage || steps > limit) countFault(m_file);
         uint32_t here = right;
         int type = m_file.pageSummary(here, &keys, &left, &right);
-        if (!(type & 2) || keys <= 0 || keys > kKeyArea / 3)
-            m_file.fatal(kFatalIntegrity, "zq_cdxPageGetKeyVal: index corrupted.");
+        if (!(type & 2) || keys <= 0 || keys > kKeyArea / 3) countFault(m_file);
         total += static_cast<uint64_t>(keys);
     }
     return total + static_cast<uint64_t>(to.index) + 1;
 }
 
-bool CdxTree::advance(TreePos& pos, uint64_t n) {
+bool CdxTree::walkAdvance(TreePos& pos, uint64_t n) {
     int keys = 0;
     uint32_t left = 0, right = 0;
     m_file.pageSummary(pos.leaf, &keys, &left, &right);
@@ -215,11 +353,10 @@ bool CdxTree::advance(TreePos& pos, uint64_t n) {
             pos = {};
             return false;
         }
-        if (steps > limit) m_file.fatal(kFatalIntegrity, "zq_cdxPageGetKeyVal: index corrupted.");
+        if (steps > limit) countFault(m_file);
         pos = {right, 0};
         int type = m_file.pageSummary(right, &keys, &left, &right);
-        if (!(type & 2) || keys <= 0 || keys > kKeyArea / 3)
-            m_file.fatal(kFatalIntegrity, "zq_cdxPageGetKeyVal: index corrupted.");
+        if (!(type & 2) || keys <= 0 || keys > kKeyArea / 3) countFault(m_file);
     }
     pos.index += static_cast<int>(n);
     return true;
@@ -243,6 +380,10 @@ bool CdxTree::insert(const uint8_t* key, uint32_t rec) {
         return false;
     p->insert(i, key, rec);
     m_file.markDirty(p);
+    for (const Step& step : path) {
+        uint64_t& n = load(step.page)->below[step.index];
+        if (n != kUnknownCount) ++n;
+    }
     afterGrow(path, p, i);
     return true;
 }
@@ -347,7 +488,7 @@ void CdxTree::split(Path& path, CdxPage* p, int changedAt) {
         p->root = false;
         for (CdxPage* piece : pages)
             nr->insert(nr->count(), piece->key(piece->count() - 1), piece->recs.back(),
-                       piece->offset);
+                       piece->offset, knownKeys(piece));
         setRoot(nr->offset);
         if (!nr->fits()) split(path, nr, nr->count() - 1);
         return;
@@ -356,10 +497,11 @@ void CdxTree::split(Path& path, CdxPage* p, int changedAt) {
     path.pop_back();
     CdxPage* parent = load(up.page);
     parent->setEntry(up.index, p->key(p->count() - 1), p->recs.back());
+    parent->below[up.index] = knownKeys(p);
     for (size_t c = 1; c < pages.size(); ++c) {
         CdxPage* piece = pages[c];
         parent->insert(up.index + static_cast<int>(c), piece->key(piece->count() - 1),
-                       piece->recs.back(), piece->offset);
+                       piece->recs.back(), piece->offset, knownKeys(piece));
     }
     m_file.markDirty(parent);
     afterGrow(path, parent, up.index + static_cast<int>(pages.size()) - 1);
@@ -404,6 +546,10 @@ bool CdxTree::remove(const uint8_t* key, uint32_t rec) {
         return false;
     p->erase(i);
     m_file.markDirty(p);
+    for (const Step& step : path) {
+        uint64_t& n = load(step.page)->below[step.index];
+        if (n != kUnknownCount) --n;
+    }
     afterShrink(path, p);
     return true;
 }
@@ -487,6 +633,7 @@ bool CdxTree::tryMerge(Path& path, CdxPage* p) {
     unlinkAndFree(right);
     path.pop_back();
     parent->setEntry(leftIndex, left->key(left->count() - 1), left->recs.back());
+    parent->below[leftIndex] = knownKeys(left);
     parent->erase(leftIndex + 1);
     m_file.markDirty(parent);
     afterShrink(path, parent);

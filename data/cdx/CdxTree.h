@@ -64,10 +64,11 @@ public:
     uint32_t recAt(const TreePos& pos);
     // The number of keys from `from` to `to`, both included (from <= to).
     uint64_t distance(const TreePos& from, const TreePos& to);
-    // Moves n keys forward, crossing whole leaves by their key counts
-    // without decoding them; false (pos past the last key) when the tree
+    // Moves n keys forward; false (pos past the last key) when the tree
     // ends first.
     bool advance(TreePos& pos, uint64_t n);
+    // The number of keys in the tree.
+    uint64_t size();
 
     // False when the entry is already there / is not there.
     bool insert(const uint8_t* key, uint32_t rec);
@@ -93,6 +94,19 @@ private:
     void updateParents(Path& path, CdxPage* p);
     void unlinkAndFree(CdxPage* p);
 
+    // Counts by the numbers of keys below each interior entry (CdxPage::
+    // below), filled in on first use: a count walks the tree once after
+    // another station wrote the file, then only one path from the root.
+    void startWalk();
+    uint64_t keysUnder(uint32_t offset, int depth);
+    uint64_t keysBelow(CdxPage* p, int i, int depth);
+    static uint64_t knownKeys(const CdxPage* p);
+    // The keys before pos; false when the descent by its key does not end
+    // on its leaf (a damaged tree: the caller walks the leaves instead).
+    bool rank(const TreePos& pos, uint64_t* before);
+    uint64_t walkDistance(const TreePos& from, const TreePos& to);
+    bool walkAdvance(TreePos& pos, uint64_t n);
+
     IndexFile& m_file;
     uint32_t m_headerOffset;
     int m_keyLength;
@@ -100,6 +114,7 @@ private:
     uint32_t m_root = 0;
     bool m_rootLoaded = false;
     bool m_rootDirty = false;
+    uint64_t m_walkBudget = 0;  // pages a count may still visit
 };
 
 }  // namespace drav::data::cdx

@@ -66,7 +66,7 @@ bool validOffset(uint64_t offset, uint64_t length, uint64_t fileSize) {
 }  // namespace
 
 IndexFile::IndexFile(File file, std::string tableName)
-    : m_file(std::move(file)), m_tableName(std::move(tableName)) {}
+    : m_file(std::move(file)), m_tableName(std::move(tableName)), m_trimAt(kCachePages) {}
 
 IndexFile::~IndexFile() noexcept(false) {
     // Unwinding after a failure, the descriptor's close drops any lock left.
@@ -326,19 +326,24 @@ void IndexFile::checkVersion() {
 
 void IndexFile::dropCache() {
     m_pages.clear();
+    m_trimAt = kCachePages;
     m_dirty.clear();
     for (auto& t : m_tags) t->tree().invalidate();
     ++m_generation;
 }
 
 void IndexFile::trimCache() {
-    if (m_pages.size() <= kCachePages) return;
+    // The interior pages stay, and a large tree has thousands of them: the
+    // next trim waits until as many leaves as the limit came in again, not
+    // one lock later.
+    if (m_pages.size() <= m_trimAt) return;
     for (auto it = m_pages.begin(); it != m_pages.end();) {
         if (it->second->leaf && !it->second->dirty)
             it = m_pages.erase(it);
         else
             ++it;
     }
+    m_trimAt = m_pages.size() + kCachePages;
     ++m_generation;
 }
 
@@ -398,6 +403,42 @@ int IndexFile::pageSummary(uint32_t offset, int* keys, uint32_t* left, uint32_t*
     *left = getLe32(b + 4);
     *right = getLe32(b + 8);
     return getLe16(b);
+}
+
+int IndexFile::pageKeys(uint32_t offset, int* keys) {
+    if (!m_scanned.empty() && !m_pages.count(offset) && validOffset(offset, kPageSize, m_fileSize) &&
+        offset / kPageSize < m_scanned.size()) {
+        uint32_t v = m_scanned[offset / kPageSize];
+        *keys = static_cast<int>(v >> 2);
+        return static_cast<int>(v & 3);
+    }
+    uint32_t left = 0, right = 0;
+    return pageSummary(offset, keys, &left, &right);
+}
+
+void IndexFile::beginHeaderScan() {
+    if (shared() && !holdsLock())
+        fatal(kFatalNotLocked, "zq_cdxIndexPageRead on not locked index file.");
+    constexpr size_t kBlock = size_t(1) << 20;
+    const uint64_t pages = m_fileSize / kPageSize;
+    m_scanned.assign(pages, 0);
+    std::vector<uint8_t> block(kBlock);
+    for (uint64_t at = 0; at < pages * kPageSize; at += kBlock) {
+        size_t n = static_cast<size_t>(std::min<uint64_t>(kBlock, pages * kPageSize - at));
+        readRaw(at, block.data(), n, "zq_cdxIndexPageRead: Read index page failed.");
+        for (size_t off = 0; off < n; off += kPageSize) {
+            // Types above 3 are no tree page: kept as 0 keys of an interior
+            // page, which the count then reads whole and refuses.
+            uint32_t type = getLe16(&block[off]);
+            uint32_t keys = getLe16(&block[off + 2]);
+            m_scanned[(at + off) / kPageSize] = type > 3 ? 0 : (keys << 2 | type);
+        }
+    }
+}
+
+void IndexFile::endHeaderScan() {
+    m_scanned.clear();
+    m_scanned.shrink_to_fit();
 }
 
 void IndexFile::markDirty(CdxPage* p) {
@@ -489,21 +530,35 @@ void IndexFile::readRaw(uint64_t offset, void* data, size_t n, const char* text)
 }
 
 void IndexFile::flush() {
-    uint8_t buf[kPageSize];
+    // The freed and the changed pages in the order of the file, each run of
+    // adjacent pages in one write.
+    std::map<uint32_t, std::vector<uint8_t>> out;
     for (const auto& [offset, next] : m_pendingFree) {
-        std::fill(buf, buf + kPageSize, 0);
-        putLe32(buf, next);
-        writeRaw(offset, buf, kPageSize, "Write in index page failed.");
+        std::vector<uint8_t>& b = out[offset];
+        b.assign(kPageSize, 0);
+        putLe32(b.data(), next);
     }
     m_pendingFree.clear();
     for (uint32_t offset : m_dirty) {
         auto it = m_pages.find(offset);
         if (it == m_pages.end() || !it->second->dirty) continue;
-        if (const char* bad = it->second->encode(buf)) fatal(kFatalIntegrity, bad);
-        writeRaw(offset, buf, kPageSize, "Write in index page failed.");
+        std::vector<uint8_t>& b = out[offset];
+        b.assign(kPageSize, 0);
+        if (const char* bad = it->second->encode(b.data())) fatal(kFatalIntegrity, bad);
         it->second->dirty = false;
     }
     m_dirty.clear();
+    std::vector<uint8_t> run;
+    uint64_t runStart = 0;
+    for (auto& [offset, bytes] : out) {
+        if (!run.empty() && runStart + run.size() != offset) {
+            writeRaw(runStart, run.data(), run.size(), "Write in index page failed.");
+            run.clear();
+        }
+        if (run.empty()) runStart = offset;
+        run.insert(run.end(), bytes.begin(), bytes.end());
+    }
+    if (!run.empty()) writeRaw(runStart, run.data(), run.size(), "Write in index page failed.");
     for (auto& t : m_tags) t->tree().flushHeader();
     if (shared()) {
         if (m_wrote) {

@@ -127,6 +127,13 @@ public:
     // A page's header fields read without caching the page (key counts of
     // the pages a count walks over). Returns the type; fatal when unreadable.
     int pageSummary(uint32_t offset, int* keys, uint32_t* left, uint32_t* right);
+    // The same for a count that learns the keys of every leaf: while a
+    // header scan is on, the headers come from one read of the whole file
+    // in large blocks, taken when the scan began, instead of one read per
+    // leaf. Returns the type; only the key count is given.
+    int pageKeys(uint32_t offset, int* keys);
+    void beginHeaderScan();
+    void endHeaderScan();
     // A new page (from the free list, else at the end of the file), cached
     // and marked to be written.
     cdx::CdxPage* newPage(bool leaf, int keyLength, uint8_t fill);
@@ -180,8 +187,12 @@ private:
     uint64_t m_generation = 0;
 
     std::unordered_map<uint32_t, std::unique_ptr<cdx::CdxPage>> m_pages;
+    size_t m_trimAt;  // cached pages beyond which the leaves are dropped
     std::vector<uint32_t> m_dirty;
     std::map<uint32_t, uint32_t> m_pendingFree;  // freed under this write lock -> next
+    // Type (low 2 bits) and key count of each page of the file while a
+    // header scan is on; empty otherwise.
+    std::vector<uint32_t> m_scanned;
 };
 
 }  // namespace drav::data

@@ -22,15 +22,22 @@ uint32_t TableScan::maxRecno() {
 }
 
 Status TableScan::forEach(const std::function<Status(const RecordContext&)>& visit) {
+    return forRange(1, UINT32_MAX, visit);
+}
+
+Status TableScan::forRange(uint32_t from, uint32_t last,
+                           const std::function<Status(const RecordContext&)>& visit) {
     if (Status s = m_table.commit(); !s) return s;
     uint32_t count = 0;
     if (Status s = m_table.recCount(&count); !s) return s;
+    count = std::min(count, last);
+    if (from < 1) from = 1;
     const TableLayout& layout = m_table.layout();
     const size_t len = layout.recordLength();
     const uint32_t per = static_cast<uint32_t>(std::max<size_t>(1, kScanBytes / len));
     RecordView view(&layout, m_table.memo());
     std::string block;
-    for (uint32_t first = 1; first <= count; first += per) {
+    for (uint32_t first = from; first <= count; first += per) {
         uint32_t n = std::min(per, count - first + 1);
         block.resize(static_cast<size_t>(n) * len);
         if (Status s =

@@ -16,6 +16,10 @@ public:
     const RecordContext& currentRecord() override;
     Status forEach(const std::function<Status(const RecordContext&)>& visit) override;
     uint32_t maxRecno() override;
+    // The same over the records first..last only (last past the end: to the
+    // end), reading no block beyond them.
+    Status forRange(uint32_t first, uint32_t last,
+                    const std::function<Status(const RecordContext&)>& visit);
 
 private:
     TableFile& m_table;

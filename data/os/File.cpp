@@ -14,6 +14,11 @@ WriteFault& faultSlot() {
     return f;
 }
 
+ReadProbe& probeSlot() {
+    static ReadProbe p;
+    return p;
+}
+
 int lockCmd(bool wait) {
     return wait ? F_OFD_SETLKW : F_OFD_SETLK;
 }
@@ -67,6 +72,10 @@ Status openFd(const std::string& path, bool readOnly, int flags, int& fd, bool& 
 
 WriteFault setWriteFault(WriteFault fault) {
     return std::exchange(faultSlot(), std::move(fault));
+}
+
+ReadProbe setReadProbe(ReadProbe probe) {
+    return std::exchange(probeSlot(), std::move(probe));
 }
 
 File::~File() {
@@ -146,6 +155,7 @@ Status File::create(const std::string& path, Share share, File& out) {
 }
 
 Status File::read(uint64_t offset, void* buffer, size_t n, size_t* got) const {
+    if (probeSlot()) probeSlot()(m_path, offset, n);
     size_t done = 0;
     auto* p = static_cast<char*>(buffer);
     while (done < n) {

@@ -124,4 +124,9 @@ using WriteFault =
     std::function<int(const std::string& path, uint64_t offset, size_t length, size_t* allowed)>;
 WriteFault setWriteFault(WriteFault fault);
 
+// Test seam: told of every read (the file, offset and length) before it
+// happens, to count what an operation reads.
+using ReadProbe = std::function<void(const std::string& path, uint64_t offset, size_t length)>;
+ReadProbe setReadProbe(ReadProbe probe);
+
 }  // namespace drav::data

@@ -193,8 +193,11 @@ TEST_F(Damaged, CyclicSiblingLinksStopTheWalk) {
         EXPECT_EQ(e.number, 9201u);
         EXPECT_EQ(e.text, "zq_cdxPageGetKeyVal: index corrupted.\n" + m_path + "\nCLIENTI");
     }
+    // A count goes down the tree by the keys below each entry, never along
+    // the links: the ring among the leaves does not hold it up.
     uint64_t n = 0;
-    EXPECT_THROW((void)f->tag().keyCount(&n), test::FatalError);
+    EXPECT_NO_THROW((void)f->tag().keyCount(&n));
+    EXPECT_EQ(n, 4000u);
     f.reset();
     auto lines = IndexChecker::check(m_path, m_t, &m_t);
     ASSERT_FALSE(lines.empty());
