@@ -22,9 +22,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The byte of DRAV.CFG whose lock gives out the progressives: far beyond
-// the text, away from the bytes the table layer locks on its own files.
-constexpr uint64_t kProgressiveByte = data::kShareModeOffset + 16;
+// The progressives are given out under the update byte of DRAV.CFG, which
+// every rewrite of the file holds (the parameters form's save as well), so
+// that no save of other settings puts back a progressive already taken.
+constexpr uint64_t kProgressiveByte = kIniUpdateByte;
 constexpr const char* kSection = "FatturaPA";
 constexpr const char* kKey = "PROGRESSIVO";
 constexpr long long kLastProgressive = 99999;

@@ -203,6 +203,56 @@ bool IniFile::save(const std::string& path) const {
     return true;
 }
 
+namespace {
+
+// Holds the update byte of an open file until it is closed.
+bool lockUpdateByte(int fd) {
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(kIniUpdateByte);
+    fl.l_len = 1;
+    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+bool sameFile(int fd, const std::string& path) {
+    struct stat open {}, named{};
+    return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+bool IniFile::update(const std::string& path, const std::function<void(IniFile&)>& change) {
+    for (;;) {
+        // Opened for writing, as a write lock asks; a file that is missing or
+        // may not be written goes the plain way, where load() and save()
+        // report it.
+        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) {
+            std::optional<IniFile> ini = load(path);
+            if (!ini) return false;
+            change(*ini);
+            return ini->save(path);
+        }
+        struct Closer {
+            int fd;
+            ~Closer() { ::close(fd); }
+        } closer{fd};
+        // Held for a moment by the station rewriting the file.
+        while (!lockUpdateByte(fd)) {
+            if (errno != EAGAIN && errno != EACCES && errno != EINTR)
+                return raise(gen::Open, errno, path);
+            ::usleep(1000);
+        }
+        if (!sameFile(fd, path)) continue;  // rewritten meanwhile: read the new one
+        std::optional<IniFile> ini = load(path);
+        if (!ini) return false;
+        change(*ini);
+        return ini->save(path);
+    }
+}
+
 size_t IniFile::findSection(std::string_view section) const {
     for (size_t i = 0; i < m_lines.size(); ++i) {
         auto name = headerName(m_lines[i]);

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,12 @@ namespace drav {
 // At most this many bytes of key names are read from a section: every name
 // counts its length plus one, and one more byte closes the list.
 constexpr size_t kMaxKeyNameBytes = 16384;
+
+// The byte of the file whose lock a station holds from its read of the
+// file to the rename of its rewrite, so that two stations changing
+// different keys at once keep both changes (the second waits for the
+// first and reads what it wrote). Far beyond the text.
+constexpr unsigned long long kIniUpdateByte = 4294967296ULL + 16;
 
 class IniFile {
 public:
@@ -53,6 +60,14 @@ public:
     // Failures are raised through the error handler; false when the handler
     // lets the caller go on.
     bool save(const std::string& path) const;
+
+    // Reads the file under its update lock, lets change() edit the profile
+    // and saves it before the lock is released. A file replaced by another
+    // station while this one waited is read again. A missing file is an
+    // empty profile, saved without the lock (nothing to hold it on); a file
+    // that may not be written is refused by the save as ever.
+    // Failures as for load() and save().
+    static bool update(const std::string& path, const std::function<void(IniFile&)>& change);
 
     bool hasSection(std::string_view section) const;
     // The key names of the section in file order, each once; empty when the

@@ -165,12 +165,10 @@ bool saveIni(std::string_view mask, const std::string& file) {
             settings.push_back(std::move(s));
     if (settings.empty()) return true;
 
-    std::string path = profilePath(file);
-    auto ini = IniFile::load(path);
-    if (!ini) return false;
-    for (const auto& [name, value] : settings)
-        ini->setValue(kSection, name, encodeSettingValue(value));
-    return ini->save(path);
+    return IniFile::update(profilePath(file), [&settings](IniFile& ini) {
+        for (const auto& [name, value] : settings)
+            ini.setValue(kSection, name, encodeSettingValue(value));
+    });
 }
 
 bool restoreIni(const std::string& file) {
