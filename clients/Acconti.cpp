@@ -120,11 +120,12 @@ void run(std::string_view code) {
         return Value(d.isEmpty() ? std::string(8, ' ') : d.toText(DateFormat::TwoDigitYear));
     };
     auto amountCell = [&t, importo] { return Value(enstr(t.number(importo)) + " "); };
-    ui::ListScreen screen(QStringLiteral("ACCONTI"), t,
-                          {{QStringLiteral("DATA"), dateCell, 56},
-                           {QStringLiteral("IMPORTO"), amountCell, 70, ui::Justify::Right},
-                           {QStringLiteral("NOTE"), ui::field(t, "NOTE")}},
-                          {.title = QStringLiteral("Acconti di ") + name, .typedSearch = false});
+    ui::ListScreen screen(
+        QStringLiteral("ACCONTI"), t,
+        {{QStringLiteral("DATA"), dateCell, 56, ui::Justify::Left, ui::kDatePicture},
+         {QStringLiteral("IMPORTO"), amountCell, 70, ui::Justify::Right},
+         {QStringLiteral("NOTE"), ui::field(t, "NOTE")}},
+        {.title = QStringLiteral("Acconti di ") + name, .typedSearch = false});
     using E = ui::ListScreen::Enabling;
     screen.button(201, [&] { screen.close(); });
     screen.button(202, [&] { scheda(t, sigla, true); });

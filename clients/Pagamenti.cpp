@@ -126,16 +126,17 @@ void run(std::string_view code) {
     };
     auto amountCell = [&reader, &key] { return Value(ezstr(runAmount(reader.read(), key))); };
     using J = ui::Justify;
-    ui::ListScreen screen(QStringLiteral("PAGAMENTI"), t,
-                          {{QStringLiteral("N."), numberCell(numero, 3), 32, J::Right},
-                           {QStringLiteral("DATA"), dateCell, 55},
-                           {QStringLiteral("ORA"), ui::field(t, "ORA"), 38},
-                           {QStringLiteral("MITTENTE"), ui::field(t, "MITTENTE"), 277},
-                           {QStringLiteral("DESTINATARIO"), ui::field(t, "DESTINAT"), 276},
-                           {QStringLiteral("BN"), numberCell(buoni, 2), 25, J::Right},
-                           {QStringLiteral("IMPORTO"), amountCell, 65, J::Right},
-                           {QString(), [] { return Value(std::string()); }}},
-                          {.title = QStringLiteral("Pagamenti di ") + name, .typedSearch = false});
+    ui::ListScreen screen(
+        QStringLiteral("PAGAMENTI"), t,
+        {{QStringLiteral("N."), numberCell(numero, 3), 32, J::Right},
+         {QStringLiteral("DATA"), dateCell, 55, J::Left, ui::kDatePicture},
+         {QStringLiteral("ORA"), ui::field(t, "ORA"), 38, J::Left, ui::kTimePicture},
+         {QStringLiteral("MITTENTE"), ui::field(t, "MITTENTE"), 277},
+         {QStringLiteral("DESTINATARIO"), ui::field(t, "DESTINAT"), 276},
+         {QStringLiteral("BN"), numberCell(buoni, 2), 25, J::Right},
+         {QStringLiteral("IMPORTO"), amountCell, 65, J::Right},
+         {QString(), [] { return Value(std::string()); }}},
+        {.title = QStringLiteral("Pagamenti di ") + name, .typedSearch = false});
     ui::TDialog& form = screen.form();
     new ui::TGet(107, ui::bindVar(f.buoni), form, {.mask = "@E 99,999,999", .readOnly = true});
     for (auto [id, value] :

@@ -98,7 +98,7 @@ void run(bool overdue) {
               const Date d = t.date(data);
               return Value(d.isEmpty() ? std::string(8, ' ') : d.toText(DateFormat::TwoDigitYear));
           },
-          55},
+          55, ui::Justify::Left, ui::kDatePicture},
          {QStringLiteral("CLIENTE"), ui::field(t, "CLIENTE"), 323},
          {QStringLiteral("TOTALE"), [&] { return Value(enstr(rate ? totale(t, *rate) : 0)); }, 80,
           ui::Justify::Right},

@@ -10,10 +10,13 @@
 #include "print/TPrinter.h"
 #include "util/Cp1252.h"
 #include "util/NumFormat.h"
-#include "util/Text.h"
 #include "util/Settings.h"
+#include "util/Text.h"
+
+#include <QFontMetricsF>
 
 #include <algorithm>
+#include <cmath>
 
 namespace drav::invoicing {
 
@@ -103,26 +106,42 @@ void invoicePage(print::TPrinter& p, const Invoice& f, const InvoiceSettings& s,
     const Letterhead& l = s.letterhead;
     p.startPage();
 
-    // The letterhead, centred within columns 0 to 25.
+    // The letterhead, centred within columns 0 to 25, its details on the
+    // right; bottom keeps the lowest edge its printed texts reach.
+    double bottom = 0;
+    auto head = [&](const std::string& text, std::optional<double> column, const print::TFont& f,
+                    const print::TxtOptions& o) {
+        printTxt({text}, column, p, f, o);
+        if (!trimBoth(text).empty())
+            bottom = std::max(bottom, print::setProw() + QFontMetricsF(f.qfont()).height());
+    };
     const print::TxtOptions centred{.width = 25, .centred = true};
-    printTxt({l.name}, std::nullopt, p, ft.name, centred);
+    head(l.name, std::nullopt, ft.name, centred);
     pFeed(3.5);
-    printTxt({l.owner}, std::nullopt, p, ft.small, centred);
+    head(l.owner, std::nullopt, ft.small, centred);
     pFeed(0.8);
-    printTxt({l.activity}, std::nullopt, p, ft.activity, centred);
+    head(l.activity, std::nullopt, ft.activity, centred);
     p.back(3.8);
     pFeed(1);
     newLine(p, ft.body);
-    printTxt({l.taxLine()}, 37, p, ft.registration);
+    head(l.taxLine(), 37, ft.registration, {});
     newLine(p, ft.body);
     rule(p, 40, 75, ft.pen);
     p.back(0.5);
     newLine(p, ft.body);
-    printTxt({l.telephoneLine()}, 37, p, ft.small);
+    head(l.telephoneLine(), 37, ft.small, {});
     newLine(p, ft.body);
-    printTxt({l.addressLine()}, 37, p, ft.small);
+    head(l.addressLine(), 37, ft.small, {});
 
-    for (int i = 0; i < s.skip; ++i) newLine(p, ft.body);
+    // The heading goes one row above the rule that opens the body, which
+    // with a short letterhead is the row of the telephone line. An owner
+    // line, an activity line or an address there would print under the
+    // heading and the rule, so the body moves down by the whole rows the
+    // letterhead really takes; the invoice margin counts from there.
+    const double rowHeight = p.nVertRes() / 66.0;
+    const double headingTop = print::setProw() - rowHeight;
+    const int overlap = bottom > headingTop ? int(std::ceil((bottom - headingTop) / rowHeight)) : 0;
+    for (int i = 0; i < overlap + s.skip; ++i) newLine(p, ft.body);
 
     // Heading and the two boxes: the client, the date.
     rule(p, 5, 50, ft.pen);

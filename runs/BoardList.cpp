@@ -47,6 +47,7 @@ ui::TWBrowse* defineBoardList(ui::TDialog& form, data::Table& t) {
          .headers = {"N.", "DATA", "ORA", "MITTENTE", "INDIRIZZO", "DESTINATARIO", "INDIRIZZO",
                      "BN", "PONY", "CN", "NA", "NC", "NT", ""},
          .sizes = {32, 55, 38, 185, 150, 185, 150, 25, 45, 22, 22, 22, 22, 0},
+         .pictures = {"", ui::kDatePicture, ui::kTimePicture},
          .alias = t.alias()});
     using J = ui::Justify;
     list->aJustify = {J::Right, J::Left, J::Left,   J::Left,   J::Left,   J::Left,   J::Left,

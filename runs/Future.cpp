@@ -310,8 +310,8 @@ void screen() {
               const Date d = t.date(data);
               return Value(d.isEmpty() ? std::string(8, ' ') : d.toText(DateFormat::TwoDigitYear));
           },
-          55},
-         {QStringLiteral("ORA"), ui::field(t, "ORA"), 38},
+          55, ui::Justify::Left, ui::kDatePicture},
+         {QStringLiteral("ORA"), ui::field(t, "ORA"), 38, ui::Justify::Left, ui::kTimePicture},
          {QStringLiteral("MITTENTE"), ui::field(t, "MITTENTE"), 175},
          {QStringLiteral("INDIRIZZO"), ui::field(t, "INDMITT"), 150},
          {QStringLiteral("DESTINATARIO"), ui::field(t, "DESTINAT"), 175},

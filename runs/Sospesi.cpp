@@ -105,8 +105,8 @@ void screen(bool fromBoard) {
               const Date d = t.date(data);
               return Value(d.isEmpty() ? std::string(8, ' ') : d.toText(DateFormat::TwoDigitYear));
           },
-          55},
-         {QStringLiteral("ORA"), ui::field(t, "ORA"), 38},
+          55, ui::Justify::Left, ui::kDatePicture},
+         {QStringLiteral("ORA"), ui::field(t, "ORA"), 38, ui::Justify::Left, ui::kTimePicture},
          {QStringLiteral("RICHIEDENTE"), ui::field(t, "CLIENTE"), 200},
          {QStringLiteral("BN"), [&t, buoni] { return Value(zstr(t.number(buoni)) + " "); }, 25,
           ui::Justify::Right},

@@ -15,7 +15,7 @@ namespace drav::ui {
 namespace {
 
 constexpr int kFrame = 1;
-constexpr int kPad = 3;  // text inside its cell
+constexpr int kPad = kCellPad;
 const QColor kShadow(160, 160, 160);
 const QColor kNoFocusBack(128, 128, 128);
 
@@ -141,7 +141,7 @@ void BrowseView::paintHeader(QPainter& p, const QRect& area) {
             tri.lineTo(tip);
             tri.closeSubpath();
             p.fillPath(tri, QColor(96, 96, 96));
-            text.setRight(text.right() - 2 * s - 2);
+            text.setRight(text.right() - kSortMarkWidth);
         }
         const QString title = c <= b.aHeaders.size() ? b.aHeaders.at(c - 1).trimmed() : QString();
         p.setPen(b.nClrForeHead);

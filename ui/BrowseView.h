@@ -19,6 +19,11 @@ namespace drav::ui {
 
 class TWBrowse;
 
+// How far the text of a cell or title keeps from the cell's edges.
+constexpr int kCellPad = 3;
+// The room the sort mark takes at the right of its column's title.
+constexpr int kSortMarkWidth = 10;
+
 class BrowseView : public QWidget {
     Q_OBJECT
 public:

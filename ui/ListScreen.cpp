@@ -24,6 +24,7 @@ ListScreen::ListScreen(const QString& templateName, data::Table& table,
         cells.push_back(c.cell);
         browse.headers << c.header;
         browse.sizes.push_back(c.width);
+        browse.pictures << c.picture;
     }
     browse.line = [cells] {
         std::vector<Value> line;

@@ -47,6 +47,7 @@ struct ListColumnView {
     std::function<Value()> cell;  // the current record's value (a number: a bitmap)
     int width = 0;                // pixels; 0 for the last column: the rest
     Justify justify = Justify::Left;
+    QString picture{};  // the widest text it holds ("00/00/00"): its least width
 };
 
 struct ListScreenArgs {

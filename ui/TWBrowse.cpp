@@ -17,10 +17,12 @@
 #include "util/Text.h"
 
 #include <QAbstractSlider>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace drav::ui {
@@ -99,6 +101,7 @@ TWBrowse::TWBrowse(int id, TContainer& form, TWBrowseArgs args, std::source_loca
     bLine = std::move(args.line);
     aHeaders = std::move(args.headers);
     aColSizes = std::move(args.sizes);
+    aPictures = std::move(args.pictures);
     if (args.change) {
         auto fn = std::move(args.change);
         bChange = [this, fn] { fn(*this); };
@@ -294,6 +297,12 @@ void TWBrowse::layoutColumns() {
     m_widths.resize(n, 0);
     for (size_t i = 0; i + 1 < n; ++i)
         if (m_widths[i] <= 0) m_widths[i] = 80;
+    // The widths in pixels suit a narrower font than the list may have on
+    // this desktop; a title or a date cut short ("05/03...") tells nothing,
+    // so each column is at least as wide as its title and picture need.
+    for (size_t i = 0; i < n; ++i)
+        if (m_widths[i] > 0)
+            m_widths[i] = std::max(m_widths[i], neededWidth(static_cast<int>(i) + 1));
     if (m_widths.back() == 0) {
         // The last column takes the rest of the row; an untitled one is only
         // a filler and goes.
@@ -317,6 +326,22 @@ void TWBrowse::layoutColumns() {
         if (QScrollBar* h = v->hScrollBar())
             h->setRange(nFreeze + 1, std::max(nFreeze + 1, colCount()));
     }
+}
+
+int TWBrowse::neededWidth(int col) const {
+    if (!m_widget) return 0;
+    const auto at = [col](const QStringList& l) {
+        return col <= l.size() ? l.at(col - 1).trimmed() : QString();
+    };
+    const QString title = at(aHeaders), picture = at(aPictures);
+    if (title.isEmpty() && picture.isEmpty()) return 0;
+    // Titles are fitted in the list's font, cells in the column's own.
+    double text = QFontMetricsF(bFont ? bFont(col) : m_widget->font()).horizontalAdvance(picture);
+    if (!title.isEmpty()) {
+        const double mark = col == nColOrder ? kSortMarkWidth : 0;
+        text = std::max(text, QFontMetricsF(m_widget->font()).horizontalAdvance(title) + mark);
+    }
+    return static_cast<int>(std::ceil(text)) + 2 * kCellPad;
 }
 
 void TWBrowse::adjustHeight() {

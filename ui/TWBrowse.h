@@ -79,12 +79,17 @@ constexpr int kMouseShift = 4;
 constexpr int kMouseControl = 8;
 constexpr int kMouseMiddle = 16;
 
+// The pictures of the columns that show a date (dd/mm/yy) or a time (hh:mm).
+inline constexpr const char* kDatePicture = "00/00/00";
+inline constexpr const char* kTimePicture = "00:00";
+
 // What ReDefine takes besides the id and the form; the screens then set
 // aJustify, bKeyChar and the colours.
 struct TWBrowseArgs {
     BrowseLine line{};
     QStringList headers{};     // absent: no header row
     std::vector<int> sizes{};  // pixels; a last 0 takes the rest of the width
+    QStringList pictures{};    // per column, the widest text it holds ("00/00/00")
     std::function<void(TWBrowse&)> change{};
     BrowseDblClick dblClick{};
     BrowseClick rClick{};
@@ -108,6 +113,9 @@ public:
     // ---- Fields ----------------------------------------------------------
     std::string cAlias;  // "ARRAY" for a list of items
     QStringList aHeaders;
+    // Per column, a sample of the widest text it holds: with the title, the
+    // least width of the column in the list's font.
+    QStringList aPictures;
     std::vector<int> aColSizes;
     std::vector<Justify> aJustify;
     // The alignment of a column (from 1): left where none is set.
@@ -255,6 +263,9 @@ private:
 
     void bindTable();
     void layoutColumns();
+    // The width the column's title and picture need in its font, padding
+    // and sort mark included (0: neither is set).
+    int neededWidth(int col) const;
     void adjustHeight();
     void loadRows();
     void moved();  // after a move: normalise, read the rows, repaint, change handler

@@ -146,5 +146,57 @@ TEST_F(InvoicePrintTest, TheBillingTextTakesThePlaceOfTheAddress) {
     EXPECT_FALSE(has(p, QStringLiteral("Tel.:")));
 }
 
+// Where the ink of a drawn text lies on the page.
+QRectF inkBox(const print::test::DrawnText& t) {
+    return QFontMetricsF(t.font).tightBoundingRect(t.text).translated(t.baseline);
+}
+
+TEST_F(InvoicePrintTest, AFullLetterheadLeavesEveryTextReadable) {
+    InvoiceSettings s = settings();
+    Letterhead& l = s.letterhead;
+    l.name = "Lampo Recapiti";
+    l.owner = "di Sergio Valmieri";
+    l.activity = "Pony express e consegne urbane";
+    l.vatNumber = "77059690717";
+    l.chamber = "VN-641705";
+    l.telephone = "0888 440210";
+    l.address = "Via dei Tessitori 18 - 28170 Valdorno";
+    l.fax = "0888 440211";
+    for (int skip : {0, 2}) {
+        s.skip = skip;
+        const DrawnPage p = pages(invoice(), 1, s)[0];
+        std::vector<std::pair<QString, QRectF>> inks;
+        for (const auto& t : p.texts)
+            if (!t.text.trimmed().isEmpty()) inks.emplace_back(t.text.trimmed(), inkBox(t));
+        for (size_t i = 0; i < inks.size(); ++i) {
+            for (size_t j = i + 1; j < inks.size(); ++j)
+                EXPECT_FALSE(inks[i].second.intersects(inks[j].second))
+                    << "margin " << skip << ": \"" << inks[i].first.toStdString() << "\" over \""
+                    << inks[j].first.toStdString() << "\"";
+            for (const QLineF& rule : p.lines) {
+                const QRectF& box = inks[i].second;
+                const bool across = rule.y1() > box.top() && rule.y1() < box.bottom() &&
+                                    std::max(rule.x1(), rule.x2()) > box.left() &&
+                                    std::min(rule.x1(), rule.x2()) < box.right();
+                EXPECT_FALSE(across) << "margin " << skip << ": a rule runs through \""
+                                     << inks[i].first.toStdString() << "\"";
+            }
+        }
+        EXPECT_TRUE(p.find(QStringLiteral("FATTURA N. 12")));
+    }
+}
+
+TEST_F(InvoicePrintTest, ALetterheadThatFitsKeepsTheGridPositions) {
+    // The name alone and the tax line end above the heading's row: the
+    // heading stays on the row of the telephone line, as without letterhead.
+    const DrawnPage p = pages(invoice(), 1, settings())[0];
+    const auto* name = p.find(QStringLiteral("KOLT Software"));
+    const auto* heading = p.find(QStringLiteral("FATTURA N. 12"));
+    ASSERT_TRUE(name && heading);
+    ASSERT_GT(m_row, 0);
+    EXPECT_NEAR(name->baseline.y() - QFontMetricsF(name->font).ascent(), 3 * m_row, 1.0);
+    EXPECT_NEAR(heading->baseline.y() - QFontMetricsF(heading->font).ascent(), 6 * m_row, 1.0);
+}
+
 }  // namespace
 }  // namespace drav::invoicing
