@@ -236,8 +236,13 @@ uint64_t CdxTree::knownKeys(const CdxPage* p) {
 void CdxTree::startWalk() {
     m_walkBudget = m_file.fileSize() / kPageSize + 1;
     CdxPage* r = load(root());
-    if (r->leaf || std::find(r->below.begin(), r->below.end(), kUnknownCount) == r->below.end())
-        return;
+    auto known = [r] {
+        return r->leaf || std::find(r->below.begin(), r->below.end(), kUnknownCount) == r->below.end();
+    };
+    if (known()) return;
+    // Another handle of this station may know them.
+    m_file.adoptCachedCounts();
+    if (known()) return;
     const bool scan = m_file.fileSize() / kPageSize > kScanFromPages;
     if (scan) m_file.beginHeaderScan();
     struct End {
@@ -249,6 +254,7 @@ void CdxTree::startWalk() {
     } end{m_file, scan};
     for (int i = 0; i < r->count(); ++i) keysBelow(r, i, 1);
     m_walkBudget = m_file.fileSize() / kPageSize + 1;
+    m_file.publishCounts();
 }
 
 uint64_t CdxTree::size() {
@@ -383,6 +389,7 @@ bool CdxTree::insert(const uint8_t* key, uint32_t rec) {
     for (const Step& step : path) {
         uint64_t& n = load(step.page)->below[step.index];
         if (n != kUnknownCount) ++n;
+        m_file.countsChanged(step.page);
     }
     afterGrow(path, p, i);
     return true;
@@ -549,6 +556,7 @@ bool CdxTree::remove(const uint8_t* key, uint32_t rec) {
     for (const Step& step : path) {
         uint64_t& n = load(step.page)->below[step.index];
         if (n != kUnknownCount) --n;
+        m_file.countsChanged(step.page);
     }
     afterShrink(path, p);
     return true;

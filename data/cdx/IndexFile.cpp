@@ -35,8 +35,10 @@
 #include "data/expr/ExprNode.h"
 #include "util/Error.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <mutex>
 #include <random>
 #include <set>
 
@@ -63,6 +65,27 @@ bool validOffset(uint64_t offset, uint64_t length, uint64_t fileSize) {
     return offset != 0 && offset % kPageSize == 0 && offset + length <= fileSize;
 }
 
+// The key counts of one file's interior pages as the handles of this
+// process know them, with the state of the file they hold for (change
+// counter, free-list head, size, modification time: any write moves one).
+// Kept after the handles close, for the next open, up to a few files.
+struct SharedCounts {
+    uint32_t counter = 0, freeHead = 0;
+    uint64_t size = 0;
+    int64_t mtime = 0;
+    std::unordered_map<uint32_t, std::vector<uint64_t>> below;
+};
+constexpr size_t kSharedFiles = 32;
+
+std::mutex& sharedMutex() {
+    static std::mutex m;
+    return m;
+}
+std::map<std::pair<uint64_t, uint64_t>, SharedCounts>& sharedCounts() {
+    static std::map<std::pair<uint64_t, uint64_t>, SharedCounts> files;
+    return files;
+}
+
 }  // namespace
 
 IndexFile::IndexFile(File file, std::string tableName)
@@ -86,6 +109,14 @@ Status IndexFile::open(const std::string& path, const RecordContext& fields,
     std::unique_ptr<IndexFile> file(new IndexFile(std::move(f), options.tableName));
     if (Status st = file->m_file.size(&file->m_fileSize); !st)
         return st.withCodes(gen::Open, kSubOpen);
+    file->refreshStat();
+    if (!options.shared) {
+        // Alone on the file, this handle writes without moving the change
+        // counter: what the process knew of it before no longer holds.
+        std::lock_guard<std::mutex> g(sharedMutex());
+        sharedCounts().erase({file->m_device, file->m_inode});
+        file->m_device = file->m_inode = 0;
+    }
     if (file->m_fileSize <= kHeaderSize) return corrupt(path, "file of 1024 bytes or less");
     {
         ReadLock lock(*file);
@@ -259,6 +290,9 @@ Status IndexFile::lockWrite() {
         }
         trimCache();
         m_sessionFreeHead = m_freeHead;
+        m_sessionStamp = stamp();
+        m_countsTouched.clear();
+        m_touchedOverflow = false;
         m_wrote = false;
     }
     ++m_writeLocks;
@@ -318,8 +352,126 @@ void IndexFile::checkVersion() {
         dropCache();
         m_freeHead = head;
         m_counter = counter;
-        (void)m_file.size(&m_fileSize);
+        refreshStat();
     }
+}
+
+void IndexFile::refreshStat() {
+    struct stat st;
+    if (::fstat(m_file.fd(), &st) != 0) {
+        m_device = m_inode = 0;
+        (void)m_file.size(&m_fileSize);
+        return;
+    }
+    m_fileSize = static_cast<uint64_t>(st.st_size);
+    m_mtime = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    if (shared()) {
+        m_device = static_cast<uint64_t>(st.st_dev);
+        m_inode = static_cast<uint64_t>(st.st_ino);
+    }
+}
+
+// ---- Counts shared between the handles of this process -------------------------------------
+
+// The file as the shared counts must have known it to serve this handle:
+// under the write lock, as the lock found it (a page read meanwhile is one
+// this handle has not changed, nor anything below it: every edit passes
+// through the pages above it, which stay cached until the lock ends).
+IndexFile::Stamp IndexFile::seenStamp() const {
+    return m_writeLocks > 0 ? m_sessionStamp : stamp();
+}
+
+// A page just read takes the counts another handle knew of it, when that
+// handle knew the file as this one sees it now.
+void IndexFile::adoptCounts(CdxPage* p) {
+    if (m_inode == 0 || p->leaf) return;
+    std::lock_guard<std::mutex> g(sharedMutex());
+    auto& files = sharedCounts();
+    auto it = files.find({m_device, m_inode});
+    if (it == files.end()) return;
+    const SharedCounts& c = it->second;
+    if (Stamp{c.counter, c.freeHead, c.size, c.mtime} != seenStamp()) return;
+    auto known = c.below.find(p->offset);
+    if (known != c.below.end() && known->second.size() == p->below.size())
+        p->below = known->second;
+}
+
+void IndexFile::adoptCachedCounts() {
+    // Pages this write lock changed hold counts of their own.
+    if (m_inode == 0 || !m_countsTouched.empty() || !m_dirty.empty() || !m_pendingFree.empty())
+        return;
+    std::lock_guard<std::mutex> g(sharedMutex());
+    auto& files = sharedCounts();
+    auto it = files.find({m_device, m_inode});
+    if (it == files.end()) return;
+    const SharedCounts& c = it->second;
+    if (Stamp{c.counter, c.freeHead, c.size, c.mtime} != seenStamp()) return;
+    for (auto& [offset, page] : m_pages) {
+        if (page->leaf) continue;
+        auto known = c.below.find(offset);
+        if (known == c.below.end() || known->second.size() != page->below.size()) continue;
+        for (size_t i = 0; i < page->below.size(); ++i)
+            if (page->below[i] == kUnknownCount) page->below[i] = known->second[i];
+    }
+}
+
+void IndexFile::publishCounts() {
+    if (m_inode == 0 || m_writeLocks > 0) return;
+    std::lock_guard<std::mutex> g(sharedMutex());
+    auto& files = sharedCounts();
+    if (files.size() >= kSharedFiles && !files.count({m_device, m_inode})) files.clear();
+    SharedCounts& c = files[{m_device, m_inode}];
+    const Stamp now = stamp();
+    if (Stamp{c.counter, c.freeHead, c.size, c.mtime} != now) {
+        c.below.clear();
+        c.counter = now.counter;
+        c.freeHead = now.freeHead;
+        c.size = now.size;
+        c.mtime = now.mtime;
+    }
+    for (const auto& [offset, page] : m_pages) {
+        if (page->leaf) continue;
+        std::vector<uint64_t>& v = c.below[offset];
+        if (v.size() != page->below.size()) {
+            v = page->below;
+            continue;
+        }
+        for (size_t i = 0; i < v.size(); ++i)
+            if (page->below[i] != kUnknownCount) v[i] = page->below[i];
+    }
+}
+
+// After this handle's write: the counts of the pages it changed replace
+// the shared ones, which hold on for every page it did not touch (a count
+// below a page changes only through an edit that passed through it). When
+// the shared counts were of another state of the file, this handle's
+// cached pages, right for the file as written, take their place.
+void IndexFile::shareWrittenCounts(const std::vector<uint32_t>& freed) {
+    const Stamp before = m_sessionStamp;
+    refreshStat();
+    if (m_inode == 0) return;
+    std::lock_guard<std::mutex> g(sharedMutex());
+    auto& files = sharedCounts();
+    auto it = files.find({m_device, m_inode});
+    if (it == files.end()) return;
+    SharedCounts& c = it->second;
+    const Stamp now = stamp();
+    if (Stamp{c.counter, c.freeHead, c.size, c.mtime} != before || m_touchedOverflow) {
+        files.erase(it);
+        return;
+    }
+    for (uint32_t offset : freed) c.below.erase(offset);
+    for (uint32_t offset : m_countsTouched) {
+        auto p = m_pages.find(offset);
+        if (p == m_pages.end() || p->second->leaf)
+            c.below.erase(offset);
+        else
+            c.below[offset] = p->second->below;
+    }
+    c.counter = now.counter;
+    c.freeHead = now.freeHead;
+    c.size = now.size;
+    c.mtime = now.mtime;
 }
 
 // ---- Page cache ---------------------------------------------------------------------
@@ -365,9 +517,15 @@ CdxPage* IndexFile::tryPage(uint32_t offset, int keyLength, uint8_t fill, const 
         return nullptr;
     }
     uint8_t buf[kPageSize];
-    size_t got = 0;
-    Status s = m_file.read(offset, buf, kPageSize, &got);
-    if (!s || got != kPageSize) fatal(kFatalRead, "zq_cdxIndexPageRead: Read index page failed.");
+    if (auto scanned = m_scannedInterior.find(offset); scanned != m_scannedInterior.end()) {
+        std::copy(scanned->second.begin(), scanned->second.end(), buf);
+        m_scannedInterior.erase(scanned);
+    } else {
+        size_t got = 0;
+        Status s = m_file.read(offset, buf, kPageSize, &got);
+        if (!s || got != kPageSize)
+            fatal(kFatalRead, "zq_cdxIndexPageRead: Read index page failed.");
+    }
     auto p = std::make_unique<CdxPage>(keyLength, fill);
     if (const char* bad = CdxPage::decode(buf, offset, keyLength, fill, *p)) {
         *why = bad;
@@ -375,6 +533,7 @@ CdxPage* IndexFile::tryPage(uint32_t offset, int keyLength, uint8_t fill, const 
     }
     CdxPage* raw = p.get();
     m_pages.emplace(offset, std::move(p));
+    if (shared()) adoptCounts(raw);
     return raw;
 }
 
@@ -432,11 +591,18 @@ void IndexFile::beginHeaderScan() {
             uint32_t type = getLe16(&block[off]);
             uint32_t keys = getLe16(&block[off + 2]);
             m_scanned[(at + off) / kPageSize] = type > 3 ? 0 : (keys << 2 | type);
+            // Interior pages below the root, few beside the leaves, are
+            // kept whole: the count decodes them from here when it gets
+            // to them instead of reading each again.
+            const uint32_t offset = static_cast<uint32_t>(at + off);
+            if (type == 0 && keys > 0 && !m_pages.count(offset))
+                m_scannedInterior[offset].assign(&block[off], &block[off] + kPageSize);
         }
     }
 }
 
 void IndexFile::endHeaderScan() {
+    m_scannedInterior.clear();
     m_scanned.clear();
     m_scanned.shrink_to_fit();
 }
@@ -533,7 +699,9 @@ void IndexFile::flush() {
     // The freed and the changed pages in the order of the file, each run of
     // adjacent pages in one write.
     std::map<uint32_t, std::vector<uint8_t>> out;
+    std::vector<uint32_t> freed;
     for (const auto& [offset, next] : m_pendingFree) {
+        freed.push_back(offset);
         std::vector<uint8_t>& b = out[offset];
         b.assign(kPageSize, 0);
         putLe32(b.data(), next);
@@ -542,6 +710,7 @@ void IndexFile::flush() {
     for (uint32_t offset : m_dirty) {
         auto it = m_pages.find(offset);
         if (it == m_pages.end() || !it->second->dirty) continue;
+        if (!it->second->leaf) countsChanged(offset);
         std::vector<uint8_t>& b = out[offset];
         b.assign(kPageSize, 0);
         if (const char* bad = it->second->encode(b.data())) fatal(kFatalIntegrity, bad);
@@ -567,7 +736,9 @@ void IndexFile::flush() {
             putLe32(b, m_freeHead);
             putBe32(b + 4, m_counter);
             writeRaw(4, b, 8, "Write in index page failed (ver)");
+            shareWrittenCounts(freed);
         }
+        m_countsTouched.clear();
     } else if (m_freeHead != m_sessionFreeHead) {
         uint8_t b[4];
         putLe32(b, m_freeHead);

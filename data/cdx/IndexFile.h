@@ -134,6 +134,22 @@ public:
     int pageKeys(uint32_t offset, int* keys);
     void beginHeaderScan();
     void endHeaderScan();
+    // Key counts shared by the handles of this file in this process (two
+    // forms on one table, a list and the station's own append): what one
+    // handle learnt or changed serves the others while the file is as it
+    // was then, so that a new handle or one that sees its own process's
+    // write does not walk the tree again. Publishes the counts of every
+    // cached interior page (after a count walked the tree).
+    void publishCounts();
+    // Fills in the counts the cached interior pages lack from the shared
+    // ones, when they are of the file as this handle sees it.
+    void adoptCachedCounts();
+    // An interior page whose counts an insert or removal under the write
+    // lock changed: shared again when the lock is released.
+    void countsChanged(uint32_t offset) {
+        if (m_inode != 0 && m_countsTouched.size() < kMaxTouched) m_countsTouched.push_back(offset);
+        else if (m_inode != 0) m_touchedOverflow = true;
+    }
     // A new page (from the free list, else at the end of the file), cached
     // and marked to be written.
     cdx::CdxPage* newPage(bool leaf, int keyLength, uint8_t fill);
@@ -168,6 +184,21 @@ private:
     void abandonWrite();
     uint32_t takeFreePage();
     Status loadDirectory(const RecordContext& fields);
+    // The file's size, modification time and identity, read again.
+    void refreshStat();
+    void adoptCounts(cdx::CdxPage* p);
+    void shareWrittenCounts(const std::vector<uint32_t>& freed);
+
+    // What the shared counts of this file are valid for: the file as this
+    // handle last saw it.
+    struct Stamp {
+        uint32_t counter = 0, freeHead = 0;
+        uint64_t size = 0;
+        int64_t mtime = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    Stamp stamp() const { return {m_counter, m_freeHead, m_fileSize, m_mtime}; }
+    Stamp seenStamp() const;
 
     File m_file;
     std::string m_tableName;
@@ -185,6 +216,12 @@ private:
     bool m_wrote = false;            // something was written under this write lock
     uint64_t m_fileSize = 0;
     uint64_t m_generation = 0;
+    uint64_t m_device = 0, m_inode = 0;  // 0: not known, nothing shared
+    int64_t m_mtime = 0;
+    Stamp m_sessionStamp;  // as the write lock found the file
+    std::vector<uint32_t> m_countsTouched;
+    bool m_touchedOverflow = false;  // too many to list: nothing shared is kept
+    static constexpr size_t kMaxTouched = 65536;
 
     std::unordered_map<uint32_t, std::unique_ptr<cdx::CdxPage>> m_pages;
     size_t m_trimAt;  // cached pages beyond which the leaves are dropped
@@ -193,6 +230,9 @@ private:
     // Type (low 2 bits) and key count of each page of the file while a
     // header scan is on; empty otherwise.
     std::vector<uint32_t> m_scanned;
+    // The bytes of the interior pages below the root seen by a header scan
+    // and not read yet.
+    std::unordered_map<uint32_t, std::vector<uint8_t>> m_scannedInterior;
 };
 
 }  // namespace drav::data

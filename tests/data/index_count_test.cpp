@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <set>
 #include <utility>
@@ -52,6 +53,23 @@ DRAV_TEST_CHILD(countEditor, args) {
         test::childWriteLine(s ? "ok" : "failed");
     }
 }
+
+// Counts the bytes read of one file's pages.
+class BytesRead {
+public:
+    explicit BytesRead(std::string path) : m_path(std::move(path)) {
+        m_previous = setReadProbe([this](const std::string& p, uint64_t offset, size_t n) {
+            if (p == m_path && !(offset == 4 && n == 8)) m_bytes += n;
+        });
+    }
+    ~BytesRead() { setReadProbe(m_previous); }
+    uint64_t take() { return std::exchange(m_bytes, 0); }
+
+private:
+    std::string m_path;
+    uint64_t m_bytes = 0;
+    ReadProbe m_previous;
+};
 
 // Counts the reads of pages of one file (the 8 bytes of the change counter
 // that every lock reads are not a page).
@@ -249,6 +267,119 @@ TEST_F(TagCounts, AnotherStationsWritesCostOneWalk) {
     other.writeLine("end");
     EXPECT_EQ(other.wait(), 0);
     expectCounts("after both stations' writes");
+}
+
+// Two handles of one file in this station (two forms on the runs table):
+// what one learnt of the counts serves the other, a handle opened later,
+// and the other after its own writes, without a walk of the file; after
+// a handle alone on the file (exclusive) wrote it, the counts are learnt
+// again, and another station's write still costs one walk.
+TEST_F(TagCounts, HandlesOfOneStationShareCounts) {
+    m_file.reset();
+    auto openShared = [&](bool shared = true) {
+        IndexOpenOptions o;
+        o.tableName = "CORSE";
+        o.shared = shared;
+        std::unique_ptr<IndexFile> f;
+        Status s = IndexFile::open(m_path, m_t, o, f);
+        EXPECT_TRUE(s) << s.toString();
+        return f;
+    };
+    auto count = [](IndexFile& f) {
+        uint64_t n = 0;
+        EXPECT_TRUE(f.tag().keyCount(&n));
+        return n;
+    };
+    const uint64_t half = std::filesystem::file_size(m_path) / 2;
+    BytesRead bytes(m_path);
+
+    std::unique_ptr<IndexFile> a = openShared();
+    EXPECT_EQ(count(*a), m_model.size());
+    EXPECT_GE(bytes.take(), half) << "the first count walks the file";
+
+    struct Case {
+        const char* what;
+        std::function<void(IndexFile&)> edit;  // on a second handle
+    };
+    std::mt19937 rng(3);
+    uint32_t nextRec = 30000;
+    const std::vector<Case> cases = {
+        {"nothing written", [](IndexFile&) {}},
+        {"appends that split pages",
+         [&](IndexFile& f) {
+             for (int i = 0; i < 600; ++i) {
+                 Entry e{runKey(28 + i / 100, 1 + i % 100), nextRec++};
+                 ASSERT_TRUE(f.tag().addKey(e.first, e.second));
+                 m_model.insert(e);
+             }
+         }},
+        {"removals that merge pages",
+         [&](IndexFile& f) {
+             std::vector<Entry> day;
+             for (const Entry& e : m_model)
+                 if (e.first.compare(0, 8, runKey(3, 1).substr(0, 8)) == 0) day.push_back(e);
+             for (const Entry& e : day) {
+                 ASSERT_TRUE(f.tag().removeKey(e.first, e.second));
+                 m_model.erase(e);
+             }
+         }},
+        {"one key in the middle",
+         [&](IndexFile& f) {
+             Entry e{runKey(static_cast<int>(rng() % 20), 777), nextRec++};
+             ASSERT_TRUE(f.tag().addKey(e.first, e.second));
+             m_model.insert(e);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<IndexFile> b = openShared();
+        c.edit(*b);
+        bytes.take();
+        EXPECT_EQ(count(*a), m_model.size());
+        EXPECT_EQ(count(*b), m_model.size());
+        EXPECT_LT(bytes.take(), half) << "no walk after this station's own write";
+        // The first handle's counts and positions, checked key by key.
+        m_file = std::move(a);
+        expectCounts(c.what);
+        a = std::move(m_file);
+    }
+
+    // Alone on the file, a handle changes it without moving the counter.
+    a.reset();
+    {
+        std::unique_ptr<IndexFile> alone = openShared(false);
+        ASSERT_TRUE(alone);
+        Entry e{runKey(12, 888), nextRec++};
+        ASSERT_TRUE(alone->tag().addKey(e.first, e.second));
+        m_model.insert(e);
+        std::vector<Entry> gone(m_model.begin(), std::next(m_model.begin(), 50));
+        for (const Entry& g : gone) {
+            ASSERT_TRUE(alone->tag().removeKey(g.first, g.second));
+            m_model.erase(g);
+        }
+    }
+    a = openShared();
+    EXPECT_EQ(count(*a), m_model.size()) << "after a handle alone on the file";
+
+    // Another station's write: the first count walks once, a second
+    // handle of this station then counts without a walk.
+    test::ChildProcess other = test::startChild("countEditor", {m_path});
+    ASSERT_EQ(other.readLine(), "ready");
+    Entry e{runKey(30, 5), nextRec++};
+    other.writeLine("add " + runKey(30, 5).substr(0, 8) + "__5 " + std::to_string(e.second));
+    ASSERT_EQ(other.readLine(), "ok");
+    m_model.insert(e);
+    other.writeLine("end");
+    EXPECT_EQ(other.wait(), 0);
+    std::unique_ptr<IndexFile> b = openShared();
+    bytes.take();
+    EXPECT_EQ(count(*a), m_model.size());
+    EXPECT_GE(bytes.take(), half) << "another station's write: one walk";
+    EXPECT_EQ(count(*b), m_model.size());
+    EXPECT_LT(bytes.take(), half);
+    m_file = std::move(a);
+    expectCounts("after another station's write");
+    EXPECT_EQ(IndexChecker::check(m_path, m_t), std::vector<std::string>{});
 }
 
 }  // namespace
