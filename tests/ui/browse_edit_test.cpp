@@ -1,17 +1,20 @@
 // In-place editing of a one-field list (the activities): a new entry added
 // and typed, a new entry cancelled, an entry confirmed unchanged or changed,
 // an empty entry refused, the editor laid over its cell and holding the
-// input while it is open.
+// input while it is open, the editor closed by an end of the program.
 #include "data/os/File.h"
 #include "tests/support/gui/ModalScript.h"
 #include "tests/ui/browse_fixture.h"
 #include "ui/BrowseView.h"
+#include "ui/EventGuard.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <cerrno>
 
@@ -240,6 +243,33 @@ TEST_F(BrowseEdit, TheEditorLiesOverItsCellAndHoldsTheInput) {
 
     QTest::mouseClick(&other, Qt::LeftButton);
     EXPECT_EQ(clicks, 1);
+}
+
+// The program told to end while an entry is being edited (an error that
+// ends it, a failed script step): the editor closes and the edit returns
+// with the end of the program.
+TEST_F(BrowseEdit, AProgramEndClosesTheEditor) {
+    QObject guard;
+    bool rescued = false;
+    QPointer<QWidget> editor;
+    ModalScript script;
+    script.on("EDCOL", [&](QWidget* w) {
+        editor = w;
+        requestProgramEnd(1);
+        // Without the close the test would hang: it gives up after a while.
+        QTimer::singleShot(5000, &guard, [&] {
+            if (editor && editor->isVisible()) {
+                rescued = true;
+                editor->hide();
+            }
+        });
+    });
+    EXPECT_THROW(edCol(*f->list, false, "@!"), ProgramEnd);
+    EXPECT_TRUE(script.done()) << script.pending().toStdString();
+    EXPECT_FALSE(rescued);
+    EXPECT_EQ(pendingProgramEnd(), 1);
+    TEST_clearProgramEnd();
+    EXPECT_EQ(listed(), (std::vector<std::string>{"CORRIERE", "EDILIZIA", "MODA"}));
 }
 
 // Not appending at the end of the table: nothing to edit.
