@@ -202,7 +202,8 @@ TEST_F(BrowseEdit, AnEmptyEntryIsRefused) {
 // The editor is part of the list: a child of its window, lying within the
 // cell it edits. While it is open the rest of the program takes no input:
 // a click on another window's button, a click on another row and a key the
-// field does not use all reach nothing; once it is closed the same button
+// field does not use all reach nothing, and the field keeps the keyboard;
+// once it is closed the same button
 // takes clicks again.
 TEST_F(BrowseEdit, TheEditorLiesOverItsCellAndHoldsTheInput) {
     QPushButton other(QStringLiteral("Altro"));
@@ -216,7 +217,7 @@ TEST_F(BrowseEdit, TheEditorLiesOverItsCellAndHoldsTheInput) {
     QWidget* parent = nullptr;
     QRect editorAt, cell;
     int rowBefore = 0, rowAfter = 0;
-    bool stillOpen = false;
+    bool stillOpen = false, keepsFocus = false;
     script.on("EDCOL", [&](QWidget* w) {
         parent = w->parentWidget();
         editorAt = w->geometry();
@@ -225,10 +226,12 @@ TEST_F(BrowseEdit, TheEditorLiesOverItsCellAndHoldsTheInput) {
         QTest::mouseClick(&other, Qt::LeftButton);
         QTest::mouseClick(f->list->view(), Qt::LeftButton, {},
                           f->list->cellRect(3, 1).center());
-        QTest::keyClick(w->findChild<QLineEdit*>(QStringLiteral("101")), Qt::Key_Down);
+        QLineEdit* field = w->findChild<QLineEdit*>(QStringLiteral("101"));
+        QTest::keyClick(field, Qt::Key_Down);
         QApplication::processEvents();
         rowAfter = f->list->nRowPos;
         stillOpen = w->isVisible();
+        keepsFocus = field->hasFocus();
         typeInto(w, "{ESC}");
     });
     EXPECT_FALSE(edCol(*f->list, false, "@!"));
@@ -239,6 +242,7 @@ TEST_F(BrowseEdit, TheEditorLiesOverItsCellAndHoldsTheInput) {
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(rowAfter, rowBefore);
     EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(keepsFocus) << "the field lost the keyboard";
     EXPECT_EQ(f->highlighted(), QStringLiteral("EDILIZIA"));
 
     QTest::mouseClick(&other, Qt::LeftButton);
