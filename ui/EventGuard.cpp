@@ -35,8 +35,10 @@ void requestProgramEnd(int code) {
 
 void rejectModalWindows() {
     // Collected first: closing one may close or open others.
+    // A list's in-place editor is a modal form inside its list's window:
+    // it is closed as well.
     QList<QPointer<QDialog>> open;
-    for (QWidget* w : QApplication::topLevelWidgets())
+    for (QWidget* w : QApplication::allWidgets())
         if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->isModal())
             open.append(d);
     // A pick list under a field is a popup its caller waits for: it goes

@@ -17,8 +17,10 @@
 #include "util/Text.h"
 
 #include <QAbstractSlider>
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <algorithm>
@@ -839,6 +841,101 @@ void TWBrowse::hScroll(int position) {
 
 // ---- In-place editing ------------------------------------------------------
 
+namespace {
+
+// The in-place editor: a borderless form inside the list's own window,
+// over the cell it edits. Being part of that window it needs no placing on
+// the desktop (which some desktops do not let a program do for its
+// windows) and it moves with the list.
+class CellEditor : public TDialog {
+public:
+    explicit CellEditor(BrowseView* view) : TDialog(QString(), QStringLiteral("EDCOL"), view) {
+        setWindowFlags(Qt::Widget);
+        setAutoFillBackground(true);
+    }
+    QWidget* field = nullptr;
+
+protected:
+    // The field keeps the keyboard while the editor is open: Tab does not
+    // wander off to the controls of the form around the list.
+    bool focusNextPrevChild(bool) override { return true; }
+    void showEvent(QShowEvent* e) override {
+        TDialog::showEvent(e);
+        if (field) field->setFocus(Qt::OtherFocusReason);
+    }
+};
+
+// While the editor is open the rest of the program takes no input, as
+// with any modal form: keys, clicks, wheel turns and shortcuts meant for
+// the windows that were open when the edit began (the list's own window
+// among them) are dropped, except those for the editor itself. Windows
+// opened afterwards (the editor's own messages and questions) take their
+// input as usual. A widget of those windows that gets the focus anyway (a
+// click gives the focus before it is delivered) hands it back to the field.
+class EditorInputBlock : public QObject {
+public:
+    explicit EditorInputBlock(CellEditor& editor) : m_editor(&editor) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible()) m_windows.append(w);
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (!m_editor || !m_editor->isVisible() || !now || !blocks(now)) return;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (m_editor && m_editor->isVisible() && m_editor->field)
+                        m_editor->field->setFocus(Qt::OtherFocusReason);
+                },
+                Qt::QueuedConnection);
+        });
+        qApp->installEventFilter(this);
+    }
+    ~EditorInputBlock() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* target, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::TabletMove:
+            break;
+        default:
+            return false;
+        }
+        if (!m_editor || !m_editor->isVisible()) return false;
+        // Actions and shortcuts are plain objects: the widget they belong
+        // to decides; one that belongs to no widget is dropped.
+        QObject* o = target;
+        while (o && !o->isWidgetType()) o = o->parent();
+        if (!o) return !target->isWindowType();
+        return blocks(static_cast<QWidget*>(o));
+    }
+
+private:
+    bool blocks(QWidget* w) const {
+        if (w == m_editor || m_editor->isAncestorOf(w)) return false;
+        QWidget* window = w->window();
+        for (const QPointer<QWidget>& open : m_windows)
+            if (open == window) return true;
+        return false;
+    }
+
+    QPointer<CellEditor> m_editor;
+    QList<QPointer<QWidget>> m_windows;
+};
+
+}  // namespace
+
 std::optional<Value> TWBrowse::editColumn(std::optional<Value> value, const QString& mask,
                                           EditRule rule, bool withButtons) {
     BrowseView* v = view();
@@ -850,8 +947,7 @@ std::optional<Value> TWBrowse::editColumn(std::optional<Value> value, const QStr
     if (isNil(copy)) copy = std::string();
 
     const QRect cell = cellRect(nRowPos, col).intersected(v->dataArea());
-    TDialog form(QString(), QStringLiteral("EDCOL"), v->window());
-    form.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    CellEditor form(v);
     form.setFont(v->font());
     form.setFixedSize(cell.size());
 
@@ -871,6 +967,7 @@ std::optional<Value> TWBrowse::editColumn(std::optional<Value> value, const QStr
     const int side = std::min(16, cell.height());
     const int buttons = withButtons ? 2 * side : 0;
     if (QLineEdit* e = get->edit()) {
+        form.field = e;
         e->setFrame(false);
         e->setFont(v->font());
         e->setGeometry(0, 0, cell.width() - buttons, cell.height());
@@ -902,11 +999,12 @@ std::optional<Value> TWBrowse::editColumn(std::optional<Value> value, const QStr
         for (const char* id : {"102", "103"})
             if (QWidget* w = form.findChild<QWidget*>(QLatin1String(id))) w->hide();
     }
-    form.move(v->mapToGlobal(cell.topLeft()));
+    form.move(cell.topLeft());
+    EditorInputBlock block(form);
     const int result = form.activate({.centered = false,
                                       .valid = [&form] { return valid(form, true); },
                                       .init = [get] { get->setFocus(); },
-                                      .owner = v->window()});
+                                      .owner = v});
     if (result == 0 || result == 2) return std::nullopt;
     return copy;
 }

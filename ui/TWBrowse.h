@@ -226,8 +226,10 @@ public:
 
     // ---- In-place editing ------------------------------------------------
     // EditColumn: edits a copy of the value (default: the current cell of
-    // the current column) in a borderless form over the cell; returns the
-    // value confirmed, nothing when cancelled.
+    // the current column) in a borderless form laid inside the list over
+    // the cell; the form is modal (nothing else in the program takes input
+    // while it is open). Returns the value confirmed, nothing when
+    // cancelled.
     std::optional<Value> editColumn(std::optional<Value> value = std::nullopt,
                                     const QString& mask = {}, EditRule rule = {},
                                     bool withButtons = true);

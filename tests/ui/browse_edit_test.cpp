@@ -1,15 +1,20 @@
 // In-place editing of a one-field list (the activities): a new entry added
 // and typed, a new entry cancelled, an entry confirmed unchanged or changed,
-// an empty entry refused.
+// an empty entry refused, the editor laid over its cell and holding the
+// input while it is open, the editor closed by an end of the program.
 #include "data/os/File.h"
 #include "tests/support/gui/ModalScript.h"
 #include "tests/ui/browse_fixture.h"
 #include "ui/BrowseView.h"
+#include "ui/EventGuard.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <cerrno>
 
@@ -69,7 +74,7 @@ TEST_F(BrowseEdit, AddingAnEntry) {
     QPoint formAt, cellAt;
     QStringList tips;
     script.on("EDCOL", [&](QWidget* w) {
-        formAt = w->pos();
+        formAt = w->mapToGlobal(QPoint(0, 0));
         cellAt = f->list->widget()->mapToGlobal(f->list->cellRect(f->list->nRowPos, 1).topLeft());
         for (const char* id : {"102", "103"})
             tips << w->findChild<QAbstractButton*>(QLatin1String(id))->toolTip();
@@ -192,6 +197,83 @@ TEST_F(BrowseEdit, AnEmptyEntryIsRefused) {
     EXPECT_EQ(message, QStringLiteral("Campo non valido."));
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(t->keyCount(), 3u);
+}
+
+// The editor is part of the list: a child of its window, lying within the
+// cell it edits. While it is open the rest of the program takes no input:
+// a click on another window's button, a click on another row and a key the
+// field does not use all reach nothing, and the field keeps the keyboard;
+// once it is closed the same button
+// takes clicks again.
+TEST_F(BrowseEdit, TheEditorLiesOverItsCellAndHoldsTheInput) {
+    QPushButton other(QStringLiteral("Altro"));
+    int clicks = 0;
+    QObject::connect(&other, &QPushButton::clicked, [&] { ++clicks; });
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    f->list->goDown();  // EDILIZIA, the second row
+
+    ModalScript script;
+    QWidget* parent = nullptr;
+    QRect editorAt, cell;
+    int rowBefore = 0, rowAfter = 0;
+    bool stillOpen = false, keepsFocus = false;
+    script.on("EDCOL", [&](QWidget* w) {
+        parent = w->parentWidget();
+        editorAt = w->geometry();
+        cell = f->list->cellRect(f->list->nRowPos, 1);
+        rowBefore = f->list->nRowPos;
+        QTest::mouseClick(&other, Qt::LeftButton);
+        QTest::mouseClick(f->list->view(), Qt::LeftButton, {},
+                          f->list->cellRect(3, 1).center());
+        QLineEdit* field = w->findChild<QLineEdit*>(QStringLiteral("101"));
+        QTest::keyClick(field, Qt::Key_Down);
+        QApplication::processEvents();
+        rowAfter = f->list->nRowPos;
+        stillOpen = w->isVisible();
+        keepsFocus = field->hasFocus();
+        typeInto(w, "{ESC}");
+    });
+    EXPECT_FALSE(edCol(*f->list, false, "@!"));
+    EXPECT_TRUE(script.done()) << script.pending().toStdString();
+    EXPECT_EQ(parent, f->list->view());
+    EXPECT_FALSE(editorAt.isEmpty());
+    EXPECT_TRUE(cell.contains(editorAt)) << "editor outside its cell";
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(rowAfter, rowBefore);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(keepsFocus) << "the field lost the keyboard";
+    EXPECT_EQ(f->highlighted(), QStringLiteral("EDILIZIA"));
+
+    QTest::mouseClick(&other, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+}
+
+// The program told to end while an entry is being edited (an error that
+// ends it, a failed script step): the editor closes and the edit returns
+// with the end of the program.
+TEST_F(BrowseEdit, AProgramEndClosesTheEditor) {
+    QObject guard;
+    bool rescued = false;
+    QPointer<QWidget> editor;
+    ModalScript script;
+    script.on("EDCOL", [&](QWidget* w) {
+        editor = w;
+        requestProgramEnd(1);
+        // Without the close the test would hang: it gives up after a while.
+        QTimer::singleShot(5000, &guard, [&] {
+            if (editor && editor->isVisible()) {
+                rescued = true;
+                editor->hide();
+            }
+        });
+    });
+    EXPECT_THROW(edCol(*f->list, false, "@!"), ProgramEnd);
+    EXPECT_TRUE(script.done()) << script.pending().toStdString();
+    EXPECT_FALSE(rescued);
+    EXPECT_EQ(pendingProgramEnd(), 1);
+    TEST_clearProgramEnd();
+    EXPECT_EQ(listed(), (std::vector<std::string>{"CORRIERE", "EDILIZIA", "MODA"}));
 }
 
 // Not appending at the end of the table: nothing to edit.

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -28,19 +29,35 @@ QString ModalScript::pending() const {
     return names.join(QLatin1String(", "));
 }
 
+QWidget* activeModal() {
+    // A list's in-place editor is modal without being a window of its own:
+    // while open it stands for the window it lies in.
+    QWidget* top = QApplication::activeModalWidget();
+    QList<QWidget*> hosts;
+    if (top)
+        hosts << top;
+    else
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible()) hosts << w;
+    for (QWidget* host : hosts)
+        for (QDialog* d : host->findChildren<QDialog*>())
+            if (!d->isWindow() && d->isVisible() && d->isModal() && d->window() == host) return d;
+    return top;
+}
+
 void ModalScript::poll() {
     // Schedule the next look first: the step below may start a nested loop.
     // Looking goes on after the last step, so that a window nobody expected
     // is still closed at the time limit.
     QTimer::singleShot(10, this, [this] { poll(); });
-    if (m_clock.elapsed() > m_timeoutMs && QApplication::activeModalWidget()) {
+    if (m_clock.elapsed() > m_timeoutMs && activeModal()) {
         m_timedOut = true;
         m_steps.clear();
         ui::rejectModalWindows();
         return;
     }
     if (m_steps.empty()) return;
-    QWidget* w = QApplication::activeModalWidget();
+    QWidget* w = activeModal();
     if (!w || !w->isVisible() || w->objectName() != m_steps.front().name) return;
     for (const QPointer<QWidget>& busy : m_working)
         if (busy == w) return;

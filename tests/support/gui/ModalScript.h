@@ -1,5 +1,5 @@
 // Drives modal windows from a test: each step waits until the active modal
-// window has the given objectName (a form's template name, "POPMSG" for a
+// window (or a list's in-place editor open in it) has the given objectName (a form's template name, "POPMSG" for a
 // message box) and then runs on it. Steps run in order; polling goes on
 // inside the nested loops a step starts, so a step may answer a message
 // box that the previous step caused.
@@ -55,6 +55,10 @@ private:
     bool m_timedOut = false;
 };
 
+// The modal window a step would run on now: a list's in-place editor while
+// one is open in the active modal window (or, with none, in any window),
+// otherwise the active modal window.
+QWidget* activeModal();
 // The push button of a window whose text (without "&") is the given one.
 QAbstractButton* findButton(QWidget* window, const QString& text);
 // Clicks it; false when there is no such button.
