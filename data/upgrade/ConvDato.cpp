@@ -93,7 +93,10 @@ double fitNumber(double value, const FieldDef& f) {
     int wholeDigits = decimals > 0 ? f.length - decimals - 1 : f.length;
     if (wholeDigits < 1) return 0.0;
     std::string picture(static_cast<size_t>(wholeDigits), '9');
-    if (decimals > 0) picture += "." + std::string(static_cast<size_t>(decimals), '9');
+    if (decimals > 0) {
+        picture.push_back('.');
+        picture.append(static_cast<size_t>(decimals), '9');
+    }
     std::string shown = transform(value, picture);
     if (shown.find('*') != std::string::npos) return 0.0;
     return readNumber(shown);
@@ -104,7 +107,10 @@ double fitNumber(double value, const FieldDef& f) {
 std::string numberText(double value, const FieldDef& f) {
     int decimals = std::clamp(f.decimals, 0, 15);
     std::string picture(20, '9');
-    if (decimals > 0) picture += "." + std::string(static_cast<size_t>(decimals), '9');
+    if (decimals > 0) {
+        picture.push_back('.');
+        picture.append(static_cast<size_t>(decimals), '9');
+    }
     std::string shown = transform(value, picture);
     if (shown.find('*') != std::string::npos) return numToText(value);
     return std::string(trimBlanks(shown));

@@ -142,7 +142,7 @@ TEST(IndexFormat, RecordBeyondTheRecordBitsWidensTheLeaf) {
     MemTable t({{"CLIENTE", 'C', 35, 0}});
     for (int i = 1; i <= 4095; ++i) {
         t.append();
-        t.setText("CLIENTE", "C" + std::to_string(i % 7));
+        t.setText("CLIENTE", std::string("C").append(std::to_string(i % 7)));
         if (i != 4095) t.setDeleted(true);
         ASSERT_TRUE(t.commit());
     }

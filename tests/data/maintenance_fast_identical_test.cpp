@@ -221,7 +221,9 @@ TEST_F(MaintenanceFast, ThePackNeverWritesIntoTheTableItReplaces) {
         ASSERT_TRUE(done);
 
         const uint64_t end = header + c.kept * len;
-        if (c.firstDeleted) EXPECT_TRUE(writes.empty());
+        if (c.firstDeleted) {
+            EXPECT_TRUE(writes.empty());
+        }
         for (const auto& [offset, n] : writes) {
             const bool dateAndCount = offset == 1 && n == 7;
             const bool endMark = offset == end && n == 1;

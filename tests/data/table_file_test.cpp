@@ -66,7 +66,7 @@ TEST(TableFile, CreateWritesTheHeaderAndAnEmptyMemoFile) {
 TEST(TableFile, CreateRefusesFieldListsThatCannotMakeATable) {
     TempDir dir;
     std::vector<FieldDef> tooMany;
-    for (int i = 0; i < 2047; ++i) tooMany.push_back({"F" + std::to_string(i), 'L', 1, 0});
+    for (int i = 0; i < 2047; ++i) tooMany.push_back({std::string(1, 'F').append(std::to_string(i)), 'L', 1, 0});
     const std::vector<std::vector<FieldDef>> bad = {
         {},
         tooMany,

@@ -49,7 +49,8 @@ TEST(TableSharing, StationsAppendingAtOnceLoseNothing) {
     std::vector<ChildProcess> children;
     for (int i = 0; i < stations; ++i)
         children.push_back(
-            startChild("appender", {path, "S" + std::to_string(i), std::to_string(each)}));
+            startChild("appender", {path, std::string("S").append(std::to_string(i)),
+                                    std::to_string(each)}));
     for (auto& c : children) ASSERT_EQ(c.readLine(), "ready");
     for (auto& c : children) c.writeLine("go");
     for (auto& c : children) EXPECT_EQ(c.wait(), 0);

@@ -219,9 +219,11 @@ TEST_F(Upgrade, OnlyAMissingTagFileRebuildsEveryTagButNoTable) {
                                                      "Ricostruzione degli indici in corso."}));
     // No table rebuilt: each is the file it was, except ATTIVITA, whose pack
     // wrote the packed table as a new file in its place.
-    for (const TableDef& t : schemaTables())
-        if (t.name != "ATTIVITA")
+    for (const TableDef& t : schemaTables()) {
+        if (t.name != "ATTIVITA") {
             EXPECT_EQ(inodeOf(tableFileName(t.name)), tables[t.name]) << t.name;
+        }
+    }
     EXPECT_EQ(fieldsOf("ATTIVITA.DBF"), findTable("ATTIVITA")->fields);
     EXPECT_EQ(readTable("ATTIVITA.DBF").size(), 2u);                               // packed
     EXPECT_EQ(tagEntries("ATTIVITA", "ATTIVITA"), (std::vector<uint32_t>{2, 1}));  // DUE, UNO

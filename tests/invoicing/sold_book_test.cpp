@@ -45,7 +45,9 @@ TEST_F(SoldBookTest, TheInstalledOperationInvoicesTheNewBook) {
             });
         clients::invoiceSoldBook();
         EXPECT_TRUE(s.done()) << s.pending().toStdString();
-        if (std::string(who) == "ROSSI") EXPECT_EQ(copies.trimmed(), QStringLiteral("3"));
+        if (std::string(who) == "ROSSI") {
+            EXPECT_EQ(copies.trimmed(), QStringLiteral("3"));
+        }
     }
     clients::setSoldBookInvoice({});
 

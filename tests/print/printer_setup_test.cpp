@@ -25,10 +25,10 @@ protected:
     // Runs the form: checks what it offers, then picks a printer and an
     // orientation and confirms, or cancels.
     struct Pick {
-        QStringList offered;
-        QString shown;     // the printer shown when the form opens
+        QStringList offered{};
+        QString shown{};   // the printer shown when the form opens
         bool landscapeShown = false;
-        QString printer;   // to choose ("" leaves it)
+        QString printer{};  // to choose ("" leaves it)
         bool landscape = false;
         bool confirm = true;
     };

@@ -40,7 +40,8 @@ TEST(CardLoop, RefusedSaveReopensWithTheTypedValues) {
             values,
             [&](std::string& v, bool again) {
                 reopened.push_back(again);
-                v += (v.empty() ? "" : " ") + std::string("typed ") + std::to_string(shown + 1);
+                if (!v.empty()) v.push_back(' ');
+                v.append("typed ").append(std::to_string(shown + 1));
                 return c.buttons.at(shown++);
             },
             [&](const std::string& v) {
