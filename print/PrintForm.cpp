@@ -1,5 +1,6 @@
 #include "print/PrintForm.h"
 
+#include "print/FormButtons.h"
 #include "util/Messages.h"
 
 #include <QComboBox>
@@ -75,17 +76,7 @@ PrintForm::PrintForm(const QString& printer, int pageCount, QWidget* parent)
     copiesRow->addWidget(m_copies);
     copiesRow->addStretch();
 
-    auto* confirm = new QPushButton(QStringLiteral("&Conferma"), this);
-    confirm->setObjectName(QStringLiteral("201"));
-    confirm->setDefault(true);
-    auto* cancelButton = new QPushButton(QStringLiteral("&Annulla"), this);
-    cancelButton->setObjectName(QStringLiteral("202"));
-    connect(confirm, &QPushButton::clicked, this, &PrintForm::accept);
-    connect(cancelButton, &QPushButton::clicked, this, &PrintForm::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(confirm);
-    buttons->addWidget(cancelButton);
+    QHBoxLayout* buttons = confirmCancelRow(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(printerBox);

@@ -1,5 +1,7 @@
 #include "print/PrinterSetupForm.h"
 
+#include "print/FormButtons.h"
+
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -58,17 +60,7 @@ PrinterSetupForm::PrinterSetupForm(const PrinterSettings& current, QWidget* pare
     orientationRow->addWidget(m_landscape);
     orientationRow->addStretch();
 
-    auto* confirm = new QPushButton(QStringLiteral("&Conferma"), this);
-    confirm->setObjectName(QStringLiteral("201"));
-    confirm->setDefault(true);
-    auto* cancelButton = new QPushButton(QStringLiteral("&Annulla"), this);
-    cancelButton->setObjectName(QStringLiteral("202"));
-    connect(confirm, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(confirm);
-    buttons->addWidget(cancelButton);
+    QHBoxLayout* buttons = confirmCancelRow(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(printerBox);
