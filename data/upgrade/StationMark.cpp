@@ -29,6 +29,19 @@ bool isMark(const std::string& name) {
            static_cast<unsigned char>(name[0]) != 0x7F;
 }
 
+// The station marks in the folder, other than own.
+std::vector<std::string> marksIn(const std::string& base, const std::string& own) {
+    std::vector<std::string> found;
+    if (DIR* dir = ::opendir(base.c_str())) {
+        while (dirent* e = ::readdir(dir)) {
+            std::string path = base + "/" + e->d_name;
+            if (isMark(e->d_name) && path != own) found.push_back(std::move(path));
+        }
+        ::closedir(dir);
+    }
+    return found;
+}
+
 }  // namespace
 
 StationMark::~StationMark() {
@@ -59,14 +72,7 @@ Status StationMark::claim(const std::string& folder, bool* crashed) {
         m_fd = fd;
         m_path = path;
     }
-    std::vector<std::string> found;
-    if (DIR* dir = ::opendir(base.c_str())) {
-        while (dirent* e = ::readdir(dir))
-            if (isMark(e->d_name)) found.push_back(base + "/" + e->d_name);
-        ::closedir(dir);
-    }
-    for (const std::string& path : found) {
-        if (path == m_path) continue;
+    for (const std::string& path : marksIn(base, m_path)) {
         int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) continue;
         // Free: its station is gone. The mark goes only once this station
@@ -90,14 +96,7 @@ Status StationMark::claim(const std::string& folder, bool* crashed) {
 
 bool StationMark::othersRunning(const std::string& folder) const {
     const std::string base = folder.empty() ? "." : folder;
-    std::vector<std::string> found;
-    if (DIR* dir = ::opendir(base.c_str())) {
-        while (dirent* e = ::readdir(dir))
-            if (isMark(e->d_name)) found.push_back(base + "/" + e->d_name);
-        ::closedir(dir);
-    }
-    for (const std::string& path : found) {
-        if (path == m_path) continue;
+    for (const std::string& path : marksIn(base, m_path)) {
         int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) continue;
         const bool free = lockByte0(fd, F_WRLCK, F_OFD_GETLK);
