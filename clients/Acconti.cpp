@@ -114,11 +114,8 @@ void run(std::string_view code) {
     t.setScope(key, key);
     goToOpeningAdvance(t, sigla, Date::today());
 
-    const int data = t.needField("DATA"), importo = t.needField("IMPORTO");
-    auto dateCell = [&t, data] {
-        const Date d = t.date(data);
-        return Value(d.isEmpty() ? std::string(8, ' ') : d.toText(DateFormat::TwoDigitYear));
-    };
+    const int importo = t.needField("IMPORTO");
+    auto dateCell = ui::dateField(t, "DATA");
     auto amountCell = [&t, importo] { return Value(enstr(t.number(importo)) + " "); };
     ui::ListScreen screen(
         QStringLiteral("ACCONTI"), t,

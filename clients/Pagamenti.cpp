@@ -115,15 +115,12 @@ void run(std::string_view code) {
 
     const std::string key = courierKey(sigla);
     const RunPayReader reader(t);
-    const int numero = t.needField("NUMERO"), data = t.needField("DATA"),
+    const int numero = t.needField("NUMERO"),
               buoni = t.needField("BUONI");
     auto numberCell = [&t](int pos, int len) {
         return [&t, pos, len] { return Value(zstr(t.number(pos), NumField(len, 0)) + " "); };
     };
-    auto dateCell = [&t, data] {
-        const Date d = t.date(data);
-        return Value(d.isEmpty() ? std::string(8, ' ') : d.toText(DateFormat::TwoDigitYear));
-    };
+    auto dateCell = ui::dateField(t, "DATA");
     auto amountCell = [&reader, &key] { return Value(ezstr(runAmount(reader.read(), key))); };
     using J = ui::Justify;
     ui::ListScreen screen(

@@ -10,6 +10,7 @@
 #include "data/access/Slots.h"
 #include "data/access/TableAccess.h"
 #include "util/Cp1252.h"
+#include "util/ListDate.h"
 #include "util/NumFormat.h"
 
 namespace drav::clients {
@@ -80,7 +81,7 @@ void toggleGift(data::Table& t) {
 // ---- Texts ---------------------------------------------------------------------
 
 std::vector<std::string> ticketBookCells(const TicketBook& b) {
-    return {b.data.isEmpty() ? std::string(8, ' ') : b.data.toText(DateFormat::TwoDigitYear),
+    return {listDateText(b.data),
             nstr(b.tagliandi), b.dalnum, b.alnum, nstr(b.residui)};
 }
 

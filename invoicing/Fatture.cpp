@@ -86,7 +86,7 @@ void run(bool overdue) {
     // when it cannot be read.
     const std::optional<double> rate = vatRate();
 
-    const int numero = t.needField("NUMERO"), data = t.needField("DATA"),
+    const int numero = t.needField("NUMERO"),
               saldata = t.needField("SALDATA");
     double select = 0, noSelect = 0;  // the bitmaps of the paid column
     ui::ListScreen screen(
@@ -94,10 +94,7 @@ void run(bool overdue) {
         {{QStringLiteral("N."), [&] { return Value(numberCell(t.number(numero))); }, 32,
           ui::Justify::Right},
          {QStringLiteral("DATA"),
-          [&] {
-              const Date d = t.date(data);
-              return Value(d.isEmpty() ? std::string(8, ' ') : d.toText(DateFormat::TwoDigitYear));
-          },
+          ui::dateField(t, "DATA"),
           55, ui::Justify::Left, ui::kDatePicture},
          {QStringLiteral("CLIENTE"), ui::field(t, "CLIENTE"), 323},
          {QStringLiteral("TOTALE"), [&] { return Value(enstr(rate ? totale(t, *rate) : 0)); }, 80,

@@ -2,6 +2,7 @@
 
 #include "runs/RunRules.h"
 #include "util/Clock.h"
+#include "util/ListDate.h"
 #include "util/NumFormat.h"
 #include "util/Text.h"
 
@@ -26,7 +27,7 @@ ui::TWBrowse* defineBoardList(ui::TDialog& form, data::Table& t) {
         auto marker = [](bool shown, int n) { return shown ? Value(double(n)) : Value(); };
         return std::vector<Value>{
             Value(zstr(t.number(numero)) + " "),
-            Value(day.isEmpty() ? std::string(8, ' ') : day.toText(DateFormat::TwoDigitYear)),
+            Value(listDateText(day)),
             Value(time),
             t.get(mittente),
             t.get(indmitt),

@@ -302,14 +302,11 @@ void screen() {
     data::ordSetFocus("FUTURE");
     data::Table& t = *corse;
     t.goTop();
-    const int data = t.needField("DATA"), buoni = t.needField("BUONI");
+    const int buoni = t.needField("BUONI");
     ui::ListScreen list(
         QStringLiteral("FUTURE"), t,
         {{QStringLiteral("DATA"),
-          [&t, data] {
-              const Date d = t.date(data);
-              return Value(d.isEmpty() ? std::string(8, ' ') : d.toText(DateFormat::TwoDigitYear));
-          },
+          ui::dateField(t, "DATA"),
           55, ui::Justify::Left, ui::kDatePicture},
          {QStringLiteral("ORA"), ui::field(t, "ORA"), 38, ui::Justify::Left, ui::kTimePicture},
          {QStringLiteral("MITTENTE"), ui::field(t, "MITTENTE"), 175},

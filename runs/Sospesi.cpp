@@ -93,7 +93,7 @@ void screen(bool fromBoard) {
     data::Table& t = *corse;
     listSuspended(t);
     if (t.eof() && !fromBoard) return;
-    const int numero = t.needField("NUMERO"), data = t.needField("DATA"),
+    const int numero = t.needField("NUMERO"),
               buoni = t.needField("BUONI"), sospeso = t.needField("SOSPESO");
     auto bitmaps = std::make_shared<std::pair<int, int>>(0, 0);  // SELECT, NOSELECT
     ui::ListScreen list(
@@ -101,10 +101,7 @@ void screen(bool fromBoard) {
         {{QStringLiteral("N."), [&t, numero] { return Value(zstr(t.number(numero)) + " "); }, 32,
           ui::Justify::Right},
          {QStringLiteral("DATA"),
-          [&t, data] {
-              const Date d = t.date(data);
-              return Value(d.isEmpty() ? std::string(8, ' ') : d.toText(DateFormat::TwoDigitYear));
-          },
+          ui::dateField(t, "DATA"),
           55, ui::Justify::Left, ui::kDatePicture},
          {QStringLiteral("ORA"), ui::field(t, "ORA"), 38, ui::Justify::Left, ui::kTimePicture},
          {QStringLiteral("RICHIEDENTE"), ui::field(t, "CLIENTE"), 200},

@@ -13,6 +13,7 @@
 #include "ui/TGet.h"
 #include "ui/TWBrowse.h"
 #include "util/Error.h"
+#include "util/ListDate.h"
 #include "util/Messages.h"
 #include "util/NumFormat.h"
 #include "util/Text.h"
@@ -38,7 +39,7 @@ std::string displayText(const Value& v) {
     }
     if (isDate(v)) {
         const Date d = std::get<Date>(v);
-        return d.isEmpty() ? std::string(8, ' ') : d.toText(DateFormat::TwoDigitYear);
+        return listDateText(d);
     }
     if (isNumber(v)) return numToText(std::get<double>(v));
     return cValToChar(v);

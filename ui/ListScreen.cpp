@@ -6,12 +6,18 @@
 #include "ui/FormHelpers.h"
 #include "ui/TButton.h"
 #include "util/Error.h"
+#include "util/ListDate.h"
 
 namespace drav::ui {
 
 std::function<Value()> field(data::Table& table, const char* name) {
     const int pos = table.needField(name);
     return [&table, pos] { return table.get(pos); };
+}
+
+std::function<Value()> dateField(data::Table& table, const char* name) {
+    const int pos = table.needField(name);
+    return [&table, pos] { return Value(listDateText(table.date(pos))); };
 }
 
 ListScreen::ListScreen(const QString& templateName, data::Table& table,

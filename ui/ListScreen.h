@@ -61,6 +61,8 @@ struct ListScreenArgs {
 
 // The value of a field of the table's current record.
 std::function<Value()> field(data::Table& table, const char* name);
+// The date field of the current record as a list shows it (Date::listText).
+std::function<Value()> dateField(data::Table& table, const char* name);
 
 class ListScreen {
 public:
