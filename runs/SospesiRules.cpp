@@ -14,7 +14,7 @@ namespace drav::runs {
 // ---- The handle -----------------------------------------------------------------
 
 std::string sospesiKey(Date date, int numero) {
-    return "S" + runKey(date, numero);
+    return std::string("S").append(runKey(date, numero));
 }
 
 void listSuspended(data::Table& t) {

@@ -113,8 +113,8 @@ TEST_F(RegisterCrash, AStationKilledMidwayLeavesSoundRegisters) {
         // Nothing stays locked: a save goes through at once.
         data::ordAdd("PONY");
         Courier c = newCourier();
-        c.nominativo = padTo("Dopo " + std::to_string(round), 35);
-        c.sigla = padTo("Z" + std::to_string(round), 4);
+        c.nominativo = padTo(std::string("Dopo ").append(std::to_string(round)), 35);
+        c.sigla = padTo(std::string("Z").append(std::to_string(round)), 4);
         EXPECT_EQ(saveCourier(*pony, c, std::nullopt), SaveOutcome::Saved);
     }
 }

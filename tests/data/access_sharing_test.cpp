@@ -91,7 +91,7 @@ TEST_F(AccessTest, OpenWaitsBehindItsMessageUntilTheOtherStationCloses) {
         EXPECT_EQ(other.wait(), 0);
 
         EXPECT_EQ(t.isShared(), c.shared);
-        EXPECT_EQ(t.text("CODICE"), "1" + std::string(9, ' '));
+        EXPECT_EQ(t.text("CODICE"), std::string("1").append(9, ' '));
         EXPECT_EQ(curMsg(), QStringLiteral("Elaborazione in corso..."));
         EXPECT_EQ(log().disabled, 0);
         if (c.text) {
@@ -155,7 +155,7 @@ TEST_F(AccessTest, LocksWaitBehindTheBusyMessageUntilGranted) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.held) + " / " + c.want);
-        std::string path = dir.file("T" + std::to_string(&c - cases) + ".DBF");
+        std::string path = dir.file(std::string("T").append(std::to_string(&c - cases)).append(".DBF"));
         makeTable(path, {{"1", "A"}, {"2", "B"}});
         log() = test::ScriptedPort::Log();
         ChildProcess other = startChild(
@@ -270,7 +270,7 @@ TEST_F(AccessTest, StationsNumberingClientsAtOnceGetDistinctCodes) {
     std::vector<ChildProcess> children;
     for (int i = 0; i < stations; ++i)
         children.push_back(
-            startChild("numberClients", {path, std::to_string(each), "S" + std::to_string(i)}));
+            startChild("numberClients", {path, std::to_string(each), std::string("S").append(std::to_string(i))}));
     for (auto& c : children) ASSERT_EQ(c.readLine(), "ready");
     for (auto& c : children) c.writeLine("go");
     std::set<std::string> given;

@@ -38,7 +38,8 @@ protected:
         for (size_t i = 1; i < rows.size(); ++i) {
             size_t at = 0;
             for (int k = 0; k < 3; ++k) at = rows[i].find(',', at) + 1;
-            names += (names.empty() ? "" : " ") + rows[i].substr(at, rows[i].find(',', at) - at);
+            if (!names.empty()) names.push_back(' ');
+            names.append(rows[i].substr(at, rows[i].find(',', at) - at));
         }
         return names;
     }

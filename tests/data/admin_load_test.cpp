@@ -36,7 +36,8 @@ TEST_F(AdminLoad, SeveralLoadsAtOnceKeepEveryRowAndEveryTagExact) {
     for (int k = 0; k < loads; ++k) {
         std::string csv = test::kRunHeader;
         for (int i = 0; i < rows; ++i) {
-            std::string who = "L" + std::to_string(k) + "-" + std::to_string(i);
+            std::string who = std::string("L").append(std::to_string(k)).append("-").append(
+                std::to_string(i));
             int numero = i % 4 == 0 ? 0 : (k * rows + i) % 999 + 1;
             numberOf[who] = std::to_string(numero);
             csv += test::runRow(1 + i % 5, numero, i % 2 ? "09:30" : "14:05", who, i % 6 == 0,

@@ -220,7 +220,7 @@ TEST(BackupHostile, ZipBombs) {
                      true};
     Hostile many{"many small files beyond the free space",
                  [&](test::ZipBuilder& z, const std::string&) {
-                     for (int i = 0; i < 5000; ++i) z.add("T" + std::to_string(i) + ".DBF", "x");
+                     for (int i = 0; i < 5000; ++i) z.add(std::string("T").append(std::to_string(i)).append(".DBF"), "x");
                  },
                  true};
     expectRefused(declared);
