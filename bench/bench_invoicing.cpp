@@ -18,6 +18,7 @@
 // Usage: bench_invoicing [--runs N] [--dir FOLDER]
 #include "bench/CorseRuns.h"
 #include "bench/Measure.h"
+#include "bench/SqliteSide.h"
 #include "data/access/TableAccess.h"
 #include "data/dbf/TableFile.h"
 #include "data/schema/Schema.h"
@@ -40,31 +41,6 @@ namespace drav::bench {
 namespace {
 
 constexpr int kClients = 5000, kBooks = 20000, kInvoices = 50000;
-
-void sql(sqlite3* db, const std::string& text) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, text.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-        std::fprintf(stderr, "sqlite: %s: %s\n", text.c_str(), err);
-        std::exit(1);
-    }
-}
-
-sqlite3_stmt* prepare(sqlite3* db, const char* text) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, text, -1, &st, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "sqlite: %s: %s\n", text, sqlite3_errmsg(db));
-        std::exit(1);
-    }
-    return st;
-}
-
-void step(sqlite3* db, sqlite3_stmt* st) {
-    if (sqlite3_step(st) != SQLITE_DONE) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
-    sqlite3_reset(st);
-}
 
 void bindText(sqlite3_stmt* st, int col, const std::string& v) {
     sqlite3_bind_text(st, col, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
@@ -156,7 +132,7 @@ void Bench::make() {
         sqlite3_bind_double(ins, 7, row.importo2);
         sqlite3_bind_int(ins, 8, row.contanti);
         sqlite3_bind_double(ins, 9, row.impcont);
-        step(db, ins);
+        execute(db, ins);
     }
     sqlite3_finalize(ins);
 
@@ -175,7 +151,7 @@ void Bench::make() {
             bindText(ins, 1, clientCode(n));
             bindText(ins, 2, padded(clientName(n), 35));
             sqlite3_bind_double(ins, 3, clientPrice(n));
-            step(db, ins);
+            execute(db, ins);
         }
         if (Status s = t.commit(); !s) fail("commit", s);
         if (Status s = t.close(); !s) fail("close", s);
@@ -196,7 +172,7 @@ void Bench::make() {
             put(t, "OMAGGIO", n % 17 == 0);
             bindText(ins, 1, clientCode(who));
             sqlite3_bind_int(ins, 2, tickets);
-            step(db, ins);
+            execute(db, ins);
         }
         if (Status s = t.commit(); !s) fail("commit", s);
         if (Status s = t.close(); !s) fail("close", s);
@@ -222,7 +198,7 @@ void Bench::make() {
                 sqlite3_bind_double(ins, 2 * l, q);
                 sqlite3_bind_double(ins, 2 * l + 1, i);
             }
-            step(db, ins);
+            execute(db, ins);
         }
         if (Status s = t.commit(); !s) fail("commit", s);
         if (Status s = t.close(); !s) fail("close", s);

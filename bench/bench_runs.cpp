@@ -30,6 +30,8 @@
 // Sections: the folders; the board; the phases; SQLite; main.
 #include "bench/CorseRuns.h"
 #include "bench/Measure.h"
+#include "bench/RunsFolder.h"
+#include "bench/SqliteSide.h"
 #include "clients/Client.h"
 #include "clients/ClientRules.h"
 #include "data/access/ScopedTable.h"
@@ -74,57 +76,11 @@ const char* const kRequester = "ROSSI MARIO";
 
 // ---- The folders -----------------------------------------------------------------------
 
-void makeTable(const std::string& dir, const std::string& name) {
-    const TableDef* def = findTable(name);
-    if (Status s = TableFile::create(dir + "/" + name + ".DBF", def->fields); !s) fail("create", s);
-}
-
-void buildTags(const std::string& dir, const std::string& name) {
-    dbOpen(true, dir + "/" + name + ".DBF", {}, false);
-    for (const std::string& tagName : findTable(name)->tags) {
-        const TagDef* tag = findTag(tagName);
-        ordCondSet(tag->conditionText);
-        ordBuild(dir + "/" + tag->name, tag->keyExpression);
-    }
-    dbClose();
-}
-
 // Every table of a run's save; CORSE with its made-up records; the
 // requester with `tickets` tickets in books of 999.
 void makeFolder(const std::string& dir, uint32_t records, int tickets) {
-    fs::create_directories(dir);
-    for (const char* t : {"CLIENTI", "ABBONAM", "DESTINAT", "PONY", "ACCONTI", "CORSE"})
-        makeTable(dir, t);
-    fillRuns(dir + "/CORSE.DBF", records);
-    for (const char* t : {"CLIENTI", "ABBONAM", "DESTINAT", "PONY", "ACCONTI", "CORSE"})
-        buildTags(dir, t);
-    const std::string cwd = fs::current_path().string();
-    fs::current_path(dir);
-    std::string codice;
-    {
-        ScopedTable clienti("CLIENTI");
-        ordAdd("CLIENTI");
-        clients::Client c = clients::newClient();
-        c.cliente = padTo(kRequester, 35);
-        c.ragsoc[0] = c.cliente;
-        if (clients::saveClient(*clienti, c, std::nullopt) != clients::SaveOutcome::Saved)
-            fail("client", Status::invalid("CLIENTI", "not saved"));
-        codice = clienti->text("CODICE");
-    }
-    {
-        ScopedTable abbonam("ABBONAM");
-        ordAdd("ABBONAM");
-        for (int books = 0; books * 999 < tickets; ++books) {
-            dbApp();
-            abbonam->put("CLIENTE", codice);
-            abbonam->put("DATA", kFirstDay.addDays(books));
-            abbonam->put("TAGLIANDI", 999.0);
-            abbonam->put("RESIDUI", 999.0);
-            abbonam->commit();
-            abbonam->unlock();
-        }
-    }
-    fs::current_path(cwd);
+    makeRunsFolder(dir, kRequester, tickets,
+                   [records](const std::string& path) { fillRuns(path, records); });
 }
 
 Date lastDay(uint32_t records) {
@@ -303,61 +259,6 @@ Result measure(const std::string& dir, uint32_t records, int rounds, int saves) 
 
 // ---- SQLite --------------------------------------------------------------------------------
 
-void sql(sqlite3* db, const std::string& text) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, text.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-        std::fprintf(stderr, "sqlite: %s: %s\n", text.c_str(), err ? err : "");
-        std::exit(1);
-    }
-}
-
-sqlite3_stmt* prepare(sqlite3* db, const char* text) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, text, -1, &st, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "sqlite: %s: %s\n", text, sqlite3_errmsg(db));
-        std::exit(1);
-    }
-    return st;
-}
-
-void bindRun(sqlite3_stmt* st, const RunRow& row) {
-    auto text = [&](int col, const std::string& v) {
-        sqlite3_bind_text(st, col, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-    };
-    sqlite3_bind_int(st, 1, row.numero);
-    text(2, row.data.dtos());
-    sqlite3_bind_text(st, 3, row.ora, 5, SQLITE_TRANSIENT);
-    text(4, row.cliente);
-    text(5, row.mittente);
-    text(6, row.indmitt);
-    text(7, row.citmitt);
-    text(8, row.notmitt);
-    text(9, row.destinat);
-    text(10, row.inddest);
-    text(11, row.citdest);
-    text(12, row.teldest);
-    text(13, row.notdest);
-    sqlite3_bind_int(st, 14, row.buoni);
-    text(15, row.numbuono);
-    text(16, row.pony1);
-    sqlite3_bind_double(st, 17, row.importo1);
-    text(18, row.pony2);
-    sqlite3_bind_double(st, 19, row.importo2);
-    sqlite3_bind_int(st, 20, row.contanti);
-    sqlite3_bind_double(st, 21, row.impcont);
-    sqlite3_bind_int(st, 22, row.consegnata);
-    sqlite3_bind_int(st, 23, row.fax);
-    sqlite3_bind_int(st, 24, row.sospeso);
-}
-
-void step(sqlite3* db, sqlite3_stmt* st) {
-    if (sqlite3_step(st) != SQLITE_DONE) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
-    sqlite3_reset(st);
-}
-
 struct SqliteFigures {
     double insertUs = 0, searchUs = 0;
     uint64_t found = 0;
@@ -368,24 +269,15 @@ SqliteFigures measureSqlite(const std::string& dir, uint32_t records, int rounds
     sqlite3* db = nullptr;
     if (sqlite3_open((dir + "/corse.sqlite").c_str(), &db) != SQLITE_OK) std::exit(1);
     sql(db, "PRAGMA journal_mode=WAL");
-    sql(db,
-        "CREATE TABLE corse(numero INTEGER, data TEXT, ora TEXT, cliente TEXT, mittente TEXT, "
-        "indmitt TEXT, citmitt TEXT, notmitt TEXT, destinat TEXT, inddest TEXT, citdest TEXT, "
-        "teldest TEXT, notdest TEXT, buoni INTEGER, numbuono TEXT, pony1 TEXT, importo1 REAL, "
-        "pony2 TEXT, importo2 REAL, contanti INTEGER, impcont REAL, consegnata INTEGER, "
-        "fax INTEGER, sospeso INTEGER)");
-    sql(db, "CREATE INDEX corse_tag ON corse(data, numero) WHERE numero <> 0");
-    sql(db, "CREATE INDEX future_tag ON corse(data, ora) WHERE numero = 0");
-    sql(db, "CREATE INDEX sospesi_tag ON corse(sospeso DESC, data, numero)");
-    const char* insert =
-        "INSERT INTO corse VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
-    sqlite3_stmt* ins = prepare(db, insert);
+    sql(db, kSqlTable);
+    for (const char* index : kSqlIndexes) sql(db, index);
+    sqlite3_stmt* ins = prepare(db, kSqlInsert);
     RunRow row;
     sql(db, "BEGIN");
     for (uint32_t r = 1; r <= records; ++r) {
         makeRun(r, row);
         bindRun(ins, row);
-        step(db, ins);
+        execute(db, ins);
     }
     sql(db, "COMMIT");
     sql(db, "PRAGMA synchronous=NORMAL");
@@ -394,7 +286,7 @@ SqliteFigures measureSqlite(const std::string& dir, uint32_t records, int rounds
         makeRun(records + i, row);
         auto start = Clock::now();
         bindRun(ins, row);
-        step(db, ins);
+        execute(db, ins);
         spent += since(start);
     }
     f.insertUs = spent / saves * 1e6;

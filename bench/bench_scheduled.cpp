@@ -11,6 +11,7 @@
 // Usage: bench_scheduled [--records N] [--rounds N] [--dir FOLDER]
 #include "bench/CorseRuns.h"
 #include "bench/Measure.h"
+#include "bench/RunsFolder.h"
 #include "clients/Client.h"
 #include "clients/ClientRules.h"
 #include "data/access/ScopedTable.h"
@@ -43,21 +44,6 @@ namespace {
 const char* const kRequester = "ROSSI MARIO";
 constexpr int kBooked = 12;  // runs booked for the day at every round, 4 of them cash
 
-void makeTable(const std::string& dir, const std::string& name) {
-    const TableDef* def = findTable(name);
-    if (Status s = TableFile::create(dir + "/" + name + ".DBF", def->fields); !s) fail("create", s);
-}
-
-void buildTags(const std::string& dir, const std::string& name) {
-    dbOpen(true, dir + "/" + name + ".DBF", {}, false);
-    for (const std::string& tagName : findTable(name)->tags) {
-        const TagDef* tag = findTag(tagName);
-        ordCondSet(tag->conditionText);
-        ordBuild(dir + "/" + tag->name, tag->keyExpression);
-    }
-    dbClose();
-}
-
 // The made-up runs, about 300 of them suspended.
 void fillRuns(const std::string& table, uint64_t n) {
     TableFile t;
@@ -76,39 +62,8 @@ void fillRuns(const std::string& table, uint64_t n) {
 }
 
 void makeFolder(const std::string& dir, uint64_t records, int tickets) {
-    fs::create_directories(dir);
-    for (const char* t : {"CLIENTI", "ABBONAM", "DESTINAT", "PONY", "ACCONTI", "CORSE"})
-        makeTable(dir, t);
-    fillRuns(dir + "/CORSE.DBF", records);
-    for (const char* t : {"CLIENTI", "ABBONAM", "DESTINAT", "PONY", "ACCONTI", "CORSE"})
-        buildTags(dir, t);
-    const std::string cwd = fs::current_path().string();
-    fs::current_path(dir);
-    std::string codice;
-    {
-        ScopedTable clienti("CLIENTI");
-        ordAdd("CLIENTI");
-        clients::Client c = clients::newClient();
-        c.cliente = padTo(kRequester, 35);
-        c.ragsoc[0] = c.cliente;
-        if (clients::saveClient(*clienti, c, std::nullopt) != clients::SaveOutcome::Saved)
-            fail("client", Status::invalid("CLIENTI", "not saved"));
-        codice = clienti->text("CODICE");
-    }
-    {
-        ScopedTable abbonam("ABBONAM");
-        ordAdd("ABBONAM");
-        for (int books = 0; books * 999 < tickets; ++books) {
-            dbApp();
-            abbonam->put("CLIENTE", codice);
-            abbonam->put("DATA", kFirstDay.addDays(books));
-            abbonam->put("TAGLIANDI", 999.0);
-            abbonam->put("RESIDUI", 999.0);
-            abbonam->commit();
-            abbonam->unlock();
-        }
-    }
-    fs::current_path(cwd);
+    makeRunsFolder(dir, kRequester, tickets,
+                   [records](const std::string& path) { fillRuns(path, records); });
 }
 
 struct Figures {
