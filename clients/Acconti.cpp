@@ -73,13 +73,11 @@ namespace {
 // Adds or edits an advance of the courier; an added one has its receipt
 // printed at once. True when an advance was saved; the table stands on it.
 bool scheda(data::Table& t, const std::string& sigla, bool adding) {
-    if (!adding && t.eof()) return false;
-    Advance values = adding ? newAdvance(Date::today()) : readAdvance(t);
-    std::optional<uint32_t> editing;
-    if (!adding) editing = t.recno();
-    const int confirmedBy = ui::cardLoop<Advance>(
-        values, [adding](Advance& v, bool reopened) { return advanceCard(v, adding, reopened); },
-        [&](const Advance& v) { return saveAdvance(t, sigla, v, editing) == SaveOutcome::Saved; });
+    const int confirmedBy = ui::editRecord<Advance>(
+        t, adding, [] { return newAdvance(Date::today()); }, readAdvance, advanceCard,
+        [&](const Advance& v, auto editing) {
+            return saveAdvance(t, sigla, v, editing) == SaveOutcome::Saved;
+        });
     if (confirmedBy == 0) return false;
     if (adding) ricevuta(sigla, t.number("IMPORTO"));
     return true;

@@ -76,13 +76,10 @@ int clientCard(Client& c, bool adding, bool reopened) {
 }
 
 bool scheda(data::Table& t, bool adding) {
-    if (!adding && t.eof()) return false;
-    Client values = adding ? newClient() : readClient(t);
-    std::optional<uint32_t> editing;
-    if (!adding) editing = t.recno();
-    const int confirmedBy = ui::cardLoop<Client>(
-        values, [adding](Client& v, bool reopened) { return clientCard(v, adding, reopened); },
-        [&](const Client& v) { return saveClient(t, v, editing) == SaveOutcome::Saved; });
+    const int confirmedBy = ui::editRecord<Client>(
+        t, adding, newClient, readClient, clientCard, [&](const Client& v, auto editing) {
+            return saveClient(t, v, editing) == SaveOutcome::Saved;
+        });
     if (confirmedBy == 3) stampa2(readClient(t));
     return confirmedBy != 0;
 }

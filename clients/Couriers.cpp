@@ -67,13 +67,10 @@ void stampaPony(const Courier& c) {
 namespace {
 
 bool scheda(data::Table& t, bool adding) {
-    if (!adding && t.eof()) return false;
-    Courier values = adding ? newCourier() : readCourier(t);
-    std::optional<uint32_t> editing;
-    if (!adding) editing = t.recno();
-    const int confirmedBy = ui::cardLoop<Courier>(
-        values, [adding](Courier& v, bool reopened) { return courierCard(v, adding, reopened); },
-        [&](const Courier& v) { return saveCourier(t, v, editing) == SaveOutcome::Saved; });
+    const int confirmedBy = ui::editRecord<Courier>(
+        t, adding, newCourier, readCourier, courierCard, [&](const Courier& v, auto editing) {
+            return saveCourier(t, v, editing) == SaveOutcome::Saved;
+        });
     if (confirmedBy == 3) stampaPony(readCourier(t));
     return confirmedBy != 0;
 }

@@ -46,14 +46,11 @@ int recipientCard(Recipient& r, bool adding, bool reopened) {
 namespace {
 
 bool scheda(data::Table& t, bool adding) {
-    if (!adding && t.eof()) return false;
-    Recipient values = adding ? newRecipient() : readRecipient(t);
-    std::optional<uint32_t> editing;
-    if (!adding) editing = t.recno();
-    const int confirmedBy = ui::cardLoop<Recipient>(
-        values,
-        [adding](Recipient& v, bool reopened) { return recipientCard(v, adding, reopened); },
-        [&](const Recipient& v) { return saveRecipient(t, v, editing) == SaveOutcome::Saved; });
+    const int confirmedBy =
+        ui::editRecord<Recipient>(t, adding, newRecipient, readRecipient, recipientCard,
+                                  [&](const Recipient& v, auto editing) {
+                                      return saveRecipient(t, v, editing) == SaveOutcome::Saved;
+                                  });
     if (confirmedBy == 3) stampaDestinatario(readRecipient(t));
     return confirmedBy != 0;
 }

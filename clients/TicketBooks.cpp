@@ -97,16 +97,10 @@ int dateWidth() {
 }
 
 bool scheda(data::Table& t, std::string_view codice, bool adding) {
-    if (!adding && t.eof()) return false;
-    TicketBook values = adding ? newTicketBook(Date::today()) : readTicketBook(t);
-    std::optional<uint32_t> editing;
-    if (!adding) editing = t.recno();
-    return ui::cardLoop<TicketBook>(
-               values,
-               [adding](TicketBook& v, bool reopened) {
-                   return ticketBookCard(v, adding, reopened);
-               },
-               [&](const TicketBook& v) {
+    return ui::editRecord<TicketBook>(
+               t, adding, [] { return newTicketBook(Date::today()); }, readTicketBook,
+               ticketBookCard,
+               [&](const TicketBook& v, auto editing) {
                    return saveTicketBook(t, v, codice, editing) == BookSave::Saved;
                }) != 0;
 }

@@ -98,13 +98,11 @@ int invoiceCard(Invoice& f, bool adding, bool reopened) {
 }  // namespace
 
 bool scheda(data::Table& t, bool adding) {
-    if (!adding && t.eof()) return false;
-    Invoice values = adding ? newInvoice(Date::today()) : readInvoice(t);
-    std::optional<uint32_t> editing;
-    if (!adding) editing = t.recno();
-    const int confirmedBy = ui::cardLoop<Invoice>(
-        values, [adding](Invoice& v, bool reopened) { return invoiceCard(v, adding, reopened); },
-        [&](const Invoice& v) { return saveInvoice(t, v, editing) == SaveOutcome::Saved; });
+    const int confirmedBy = ui::editRecord<Invoice>(
+        t, adding, [] { return newInvoice(Date::today()); }, readInvoice, invoiceCard,
+        [&](const Invoice& v, auto editing) {
+            return saveInvoice(t, v, editing) == SaveOutcome::Saved;
+        });
     if (confirmedBy == 3) stampa2(readInvoice(t));
     return confirmedBy != 0;
 }

@@ -12,7 +12,11 @@
 //            [&](const Recipient& v) { return saveRecipient(*t, v, editing); });
 #pragma once
 
+#include "data/access/Table.h"
+
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace drav::ui {
 
@@ -25,6 +29,25 @@ int cardLoop(Values& values, const std::function<int(Values&, bool reopened)>& s
         if (confirmedBy == 0) return 0;
         if (save(values)) return confirmedBy;
     }
+}
+
+// The card cycle on the table's current record, or on a new one: the card
+// starts from blank() when adding, else from the record read; show gets
+// whether it adds; save gets the record number edited (none when adding).
+// 0 when there is no record to edit or the card was cancelled, else the
+// button that confirmed the saved card.
+template <class Values>
+int editRecord(data::Table& t, bool adding, const std::function<Values()>& blank,
+               const std::function<Values(const data::Table&)>& read,
+               const std::function<int(Values&, bool adding, bool reopened)>& show,
+               const std::function<bool(const Values&, std::optional<uint32_t> editing)>& save) {
+    if (!adding && t.eof()) return 0;
+    Values values = adding ? blank() : read(t);
+    std::optional<uint32_t> editing;
+    if (!adding) editing = t.recno();
+    return cardLoop<Values>(
+        values, [&](Values& v, bool reopened) { return show(v, adding, reopened); },
+        [&](const Values& v) { return save(v, editing); });
 }
 
 }  // namespace drav::ui
