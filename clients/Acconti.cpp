@@ -122,17 +122,11 @@ void run(std::string_view code) {
          {QStringLiteral("NOTE"), ui::field(t, "NOTE")}},
         {.title = QStringLiteral("Acconti di ") + name, .typedSearch = false});
     using E = ui::ListScreen::Enabling;
-    screen.button(201, [&] { screen.close(); });
-    screen.button(202, [&] { scheda(t, sigla, true); });
-    screen.button(
-        203, [&] { scheda(t, sigla, false); }, E::NeedsRecord);
-    screen.button(
-        204, [] { data::delRec(); }, E::NeedsRecord);
+    screen.registerButtons([&](bool adding) { scheda(t, sigla, adding); }, [] { data::delRec(); });
     screen.button(
         205, [&] { stampa(t, name); }, E::NeedsRecord);
     screen.button(
         206, [&] { ricevuta(sigla, t.number(importo)); }, E::NeedsRecord);
-    screen.onOpen([&] { scheda(t, sigla, false); });
     screen.run();
 }
 

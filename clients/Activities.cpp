@@ -37,14 +37,7 @@ void run() {
                           {{QStringLiteral("ATTIVITA'"), ui::field(t, "ATTIVITA")}});
     // Entries are kept in capitals; an empty one is refused by the editor.
     auto edit = [&screen](bool append) { ui::edCol(screen.list(), append, QStringLiteral("@!")); };
-    using E = ui::ListScreen::Enabling;
-    screen.button(201, [&] { screen.close(); });
-    screen.button(202, [&] { edit(true); });
-    screen.button(
-        203, [&] { edit(false); }, E::NeedsRecord);
-    screen.button(
-        204, [] { data::delRec(); }, E::NeedsRecord);
-    screen.onOpen([&] { edit(false); });
+    screen.registerButtons(edit, [] { data::delRec(); });
     screen.run();
 }
 

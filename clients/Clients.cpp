@@ -31,12 +31,7 @@ void run() {
                           {{QStringLiteral("CLIENTI"), ui::field(t, "CLIENTE")}},
                           {.countTitle = QStringLiteral("Clienti")});
     using E = ui::ListScreen::Enabling;
-    screen.button(201, [&] { screen.close(); });
-    screen.button(202, [&] { scheda(t, true); });
-    screen.button(
-        203, [&] { scheda(t, false); }, E::NeedsRecord);
-    screen.button(
-        204, [&] { elimina(t); }, E::NeedsRecord);
+    screen.registerButtons([&](bool adding) { scheda(t, adding); }, [&] { elimina(t); });
     screen.button(205, [&] { ricerca(t); });
     screen.button(
         206, [&] { stampa1(t); }, E::NeedsRecord);
@@ -44,7 +39,6 @@ void run() {
         207, [&] { busta(readClient(t)); }, E::NeedsRecord);
     screen.button(
         208, [&] { abbonamenti(t); }, E::NeedsRecord);
-    screen.onOpen([&] { scheda(t, false); });
     screen.run();
 }
 

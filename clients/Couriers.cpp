@@ -98,17 +98,11 @@ void run() {
                           {{QStringLiteral("PONY"), ui::field(t, "NOMINATIVO"), 400},
                            {QStringLiteral("SIGLA"), ui::field(t, "SIGLA")}});
     using E = ui::ListScreen::Enabling;
-    screen.button(201, [&] { screen.close(); });
-    screen.button(202, [&] { scheda(t, true); });
-    screen.button(
-        203, [&] { scheda(t, false); }, E::NeedsRecord);
-    screen.button(
-        204, [&] { elimina(t); }, E::NeedsRecord);
+    screen.registerButtons([&](bool adding) { scheda(t, adding); }, [&] { elimina(t); });
     // The advances work also with no courier listed, on the empty code.
     screen.button(205, [&] { acconti(currentCode(t)); });
     screen.button(
         206, [&] { pagamenti(currentCode(t)); }, E::NeedsRecord);
-    screen.onOpen([&] { scheda(t, false); });
     screen.run();
 }
 

@@ -114,16 +114,10 @@ void run() {
                           {{QStringLiteral("DESTINATARI"), ui::field(t, "CLIENTE")}},
                           {.countTitle = QStringLiteral("Destinatari")});
     using E = ui::ListScreen::Enabling;
-    screen.button(201, [&] { screen.close(); });
-    screen.button(202, [&] { scheda(t, true); });
-    screen.button(
-        203, [&] { scheda(t, false); }, E::NeedsRecord);
-    screen.button(
-        204, [] { data::delRec(); }, E::NeedsRecord);
+    screen.registerButtons([&](bool adding) { scheda(t, adding); }, [] { data::delRec(); });
     screen.button(205, [&] { ricerca(t); });
     screen.button(
         206, [&] { stampaDestinatari(t); }, E::NeedsRecord);
-    screen.onOpen([&] { scheda(t, false); });
     screen.run();
 }
 

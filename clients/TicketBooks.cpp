@@ -137,15 +137,9 @@ void run(data::Table& clienti) {
     box = screen.list().addBitmap(QStringLiteral("NOSELECT"));
 
     using E = ui::ListScreen::Enabling;
-    screen.button(201, [&] { screen.close(); });
-    screen.button(202, [&] { scheda(t, codice, true); });
-    screen.button(
-        203, [&] { scheda(t, codice, false); }, E::NeedsRecord);
-    screen.button(
-        204, [] { data::delRec(); }, E::NeedsRecord);
+    screen.registerButtons([&](bool adding) { scheda(t, codice, adding); }, [] { data::delRec(); });
     screen.button(
         205, [&] { stampa(t, cliente); }, E::NeedsRecord);
-    screen.onOpen([&] { scheda(t, codice, false); });
     // A double click on the gift column only flips the flag (its first
     // click did); Enter and a double click elsewhere open the card.
     screen.list().bLDblClick = [open = screen.list().bLDblClick](int rowPx, int colPx, int flags,

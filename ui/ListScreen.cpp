@@ -77,6 +77,16 @@ void ListScreen::button(int id, std::function<void()> action, Condition when) {
                 {.when = [this, when = std::move(when)] { return hasRecord() && when(); }});
 }
 
+void ListScreen::registerButtons(const std::function<void(bool adding)>& edit,
+                                 std::function<void()> remove) {
+    button(201, [this] { close(); });
+    button(202, [edit] { edit(true); });
+    button(
+        203, [edit] { edit(false); }, NeedsRecord);
+    button(204, std::move(remove), NeedsRecord);
+    onOpen([edit] { edit(false); });
+}
+
 void ListScreen::onOpen(std::function<void()> action) {
     m_list->bLDblClick = [this, action = std::move(action)](int, int, int, TWBrowse&) {
         act(action);

@@ -82,6 +82,11 @@ public:
     void button(int id, std::function<void()> action, Condition when);
     // Double click and Enter on the list.
     void onOpen(std::function<void()> action);
+    // The buttons every register list starts with: 201 closes the screen,
+    // 202 adds (edit(true)), 203 edits the current record (edit(false), also
+    // on a double click and Enter), 204 deletes it.
+    void registerButtons(const std::function<void(bool adding)>& edit,
+                         std::function<void()> remove);
     // A click on a row within the column (1-based), after the row's record
     // has become current.
     void onColumnClick(int column, std::function<void()> action);
