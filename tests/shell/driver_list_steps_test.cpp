@@ -6,7 +6,7 @@
 #include "data/access/TableAccess.h"
 #include "data/dbf/TableFile.h"
 #include "data/schema/Schema.h"
-#include "shell/ScriptDriver.h"
+#include "tests/shell/DriverFixture.h"
 #include "tests/support/TempDir.h"
 #include "ui/DbCombo.h"
 #include "ui/FormHelpers.h"
@@ -146,13 +146,10 @@ struct Elenco {
     }
 };
 
-class DriverListSteps : public ::testing::Test {
+class DriverListSteps : public DriverTest {
 protected:
-    DriverListSteps() : m_previousPort(setUserPort(nullptr)) {
-        setDateFormat(DateFormat::TwoDigitYear);
+    DriverListSteps() {
         if (!ui::templateExists("ELENCO")) ui::registerTemplate("ELENCO", elencoTemplate);
-        ui::installQtUserPort();
-        QApplication::setQuitOnLastWindowClosed(false);
         m_previousHandler = setErrorHandler([](const ErrorInfo& e) {
             return e.canDefault && e.genCode == gen::AppendLock ? ErrorOutcome::Fail
                                                                 : ErrorOutcome::Abandon;
@@ -164,27 +161,14 @@ protected:
         makeClients({"Verdi", "Rota", "Rossi Mario", "Bianchi", "Rossini", "Neri", "Gialli",
                      "Marroni", "Blu", "Viola", "Zeta", "Ultimo Cliente"});
         m_elenco.clientsFile = m_dir.file("CLIENTI.DBF");
-
-        m_main.setObjectName("DRAV");
-        m_main.setWindowTitle("Principale");
-        QMenu* menu = m_main.menuBar()->addMenu("&Prova");
-        QObject::connect(menu->addAction("&Elenco..."), &QAction::triggered, &m_main,
+        QObject::connect(m_menu->addAction("&Elenco..."), &QAction::triggered, &m_main,
                          [this] { m_elenco.open(); });
-        m_main.show();
-        QObject::connect(&m_closer, &QTimer::timeout, &m_main, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
-                    d->done(QDialog::Rejected);
-        });
     }
     ~DriverListSteps() override {
         data::closeAll();
         Clock::useSystem();
         setInstanceFolder(m_previousInstance);
         setErrorHandler(std::move(m_previousHandler));
-        setUserPort(std::move(m_previousPort));
-        QApplication::setQuitOnLastWindowClosed(true);
-        setDateFormat(DateFormat::FourDigitYear);
     }
 
     void makeClients(const std::vector<std::string>& names) {
@@ -203,36 +187,10 @@ protected:
         ASSERT_TRUE(t.close());
     }
 
-    bool run(const QString& script, int limitMs = 5000) {
-        QString error;
-        auto steps = parseScript(script, &error);
-        EXPECT_TRUE(steps) << error.toStdString();
-        if (!steps) return false;
-        ScriptDriver driver(std::move(*steps),
-                            {.stepLimitMs = limitMs,
-                             .echo = [this](const QString& l) { m_echoed << l; },
-                             .report = [this](const QString& l) { m_reported << l; },
-                             .onFailure = [this](int) { m_closer.start(10); },
-                             .mainWindow = [this] { return &m_main; }});
-        driver.start();
-        bool ended = QTest::qWaitFor(
-            [&] { return driver.failed() || (driver.finished() && !m_main.isVisible()); },
-            limitMs + 20000);
-        m_failed = driver.failed();
-        m_closer.stop();
-        return ended;
-    }
-
     test::TempDir m_dir;
     ErrorHandler m_previousHandler;
     std::string m_previousInstance;
-    std::unique_ptr<UserPort> m_previousPort;
-    QMainWindow m_main;
-    QTimer m_closer;
     Elenco m_elenco;
-    QStringList m_echoed;
-    QStringList m_reported;
-    bool m_failed = false;
 };
 
 // Rows made current, cells read (text and bitmap), a click on the marker

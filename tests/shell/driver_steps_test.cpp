@@ -1,7 +1,7 @@
 // The scripted driver's steps on real forms, in this process: a card of
 // its own opened from a menu, filled in and confirmed by a script; steps
 // that can never hold; the message boxes answered and echoed.
-#include "shell/ScriptDriver.h"
+#include "tests/shell/DriverFixture.h"
 #include "ui/FormHelpers.h"
 #include "ui/FormTemplate.h"
 #include "ui/QtUserPort.h"
@@ -71,67 +71,19 @@ struct Card {
     }
 };
 
-class DriverSteps : public ::testing::Test {
+class DriverSteps : public DriverTest {
 protected:
-    DriverSteps() : m_previousPort(setUserPort(nullptr)) {
-        setDateFormat(DateFormat::TwoDigitYear);
+    DriverSteps() {
         if (!ui::templateExists("PROVA")) ui::registerTemplate("PROVA", provaTemplate);
-        ui::installQtUserPort();
-        QApplication::setQuitOnLastWindowClosed(false);
-        m_main.setObjectName("DRAV");
-        m_main.setWindowTitle("Principale");
-        QMenu* menu = m_main.menuBar()->addMenu("&Prova");
-        QObject::connect(menu->addAction("&Scheda..."), &QAction::triggered, &m_main,
+        QObject::connect(m_menu->addAction("&Scheda..."), &QAction::triggered, &m_main,
                          [this] { m_card.open(); });
-        QObject::connect(menu->addAction("Messaggio"), &QAction::triggered, &m_main, [] {
+        QObject::connect(m_menu->addAction("Messaggio"), &QAction::triggered, &m_main, [] {
             msgInfo("Prima riga;seconda riga");
             msgAsk("Continuo?");
         });
-        m_main.show();
-        QObject::connect(&m_closer, &QTimer::timeout, &m_main, [this] { closeModalWindows(); });
-    }
-    ~DriverSteps() override {
-        setUserPort(std::move(m_previousPort));
-        QApplication::setQuitOnLastWindowClosed(true);
-        setDateFormat(DateFormat::FourDigitYear);
     }
 
-    // Runs the script to its end (or its failure); false when it did neither.
-    bool run(const QString& script, int limitMs = 5000) {
-        QString error;
-        auto steps = parseScript(script, &error);
-        EXPECT_TRUE(steps) << error.toStdString();
-        if (!steps) return false;
-        ScriptDriver driver(std::move(*steps),
-                            {.stepLimitMs = limitMs,
-                             .echo = [this](const QString& l) { m_echoed << l; },
-                             .report = [this](const QString& l) { m_reported << l; },
-                             .onFailure = [this](int) { m_closer.start(10); },
-                             .mainWindow = [this] { return &m_main; }});
-        driver.start();
-        bool ended = QTest::qWaitFor(
-            [&] { return driver.failed() || (driver.finished() && !m_main.isVisible()); },
-            limitMs + 20000);
-        m_failed = driver.failed();
-        m_closer.stop();
-        return ended;
-    }
-
-    // After a failure every modal window is closed as it comes, as the
-    // program's end does, so that whatever the script left open returns.
-    QTimer m_closer;
-    void closeModalWindows() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
-                d->done(QDialog::Rejected);
-    }
-
-    std::unique_ptr<UserPort> m_previousPort;
-    QMainWindow m_main;
     Card m_card;
-    QStringList m_echoed;
-    QStringList m_reported;
-    bool m_failed = false;
 };
 
 TEST_F(DriverSteps, FillAndConfirmACard) {
