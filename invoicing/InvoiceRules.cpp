@@ -3,8 +3,10 @@
 // be invoiced.
 #include "invoicing/InvoiceRules.h"
 
+#include "clients/DiskCheck.h"
 #include "data/access/KeySearch.h"
 #include "data/access/LockRelease.h"
+#include "data/access/PositionKeeper.h"
 #include "data/access/ScopedTable.h"
 #include "data/access/SlotSelection.h"
 #include "data/access/Slots.h"
@@ -29,31 +31,6 @@ using clients::trimBoth;
 namespace {
 
 // ---- Helpers ---------------------------------------------------------------
-
-// Puts the table back on its order and record on every way out.
-class PositionKeeper {
-public:
-    explicit PositionKeeper(data::Table& t)
-        : m_table(t), m_order(t.orderNumber()), m_recno(t.recno()) {
-        t.setOrder(0);
-    }
-    ~PositionKeeper() {
-        m_table.goTo(m_recno);
-        m_table.setOrder(m_order);
-    }
-    PositionKeeper(const PositionKeeper&) = delete;
-    PositionKeeper& operator=(const PositionKeeper&) = delete;
-
-private:
-    data::Table& m_table;
-    int m_order;
-    uint32_t m_recno;
-};
-
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-}
 
 // The identifier as the look-ups compare it: capitals, trailing blanks off.
 std::string identifierKey(std::string_view cliente) {
@@ -84,14 +61,16 @@ std::optional<double> cfgNumber(std::string_view key, const std::string& file) {
 // ---- Numbering and date order ------------------------------------------------
 
 double proNum(data::Table& t, Date date) {
-    PositionKeeper keep(t);
+    data::PositionKeeper keep(t);
+    t.setOrder(0);
     if (!stepToDated(t, -1)) return cfgNumber("CFG_NFATT").value_or(1);
     if (t.date("DATA").year() != date.year()) return 1;
     return t.number("NUMERO") + 1;
 }
 
 bool data2(data::Table& t, Date date, std::optional<uint32_t> editing) {
-    PositionKeeper keep(t);
+    data::PositionKeeper keep(t);
+    t.setOrder(0);
     Date lower = date, upper = date;
     if (!editing) {
         t.goTo(t.lastRec() + 1);
@@ -213,7 +192,7 @@ std::optional<int> invalidField(const Invoice& card, Date today) {
 }
 
 SaveOutcome saveInvoice(data::Table& t, const Invoice& card, std::optional<uint32_t> editing) {
-    if (data::isFull(folderOf(t.path()))) {
+    if (clients::diskFullFor(t)) {
         if (editing) t.goTo(*editing);
         return SaveOutcome::DiskFull;
     }
@@ -265,7 +244,8 @@ void flipPaid(data::Table& t) {
 bool isLastInvoice(data::Table& t) {
     if (t.eof()) return false;
     const uint32_t current = t.recno();
-    PositionKeeper keep(t);
+    data::PositionKeeper keep(t);
+    t.setOrder(0);
     t.goBottom();
     return t.recno() == current;
 }

@@ -2,8 +2,10 @@
 // suspended runs; alarms; search.
 #include "runs/RunRules.h"
 
+#include "clients/DiskCheck.h"
 #include "data/access/KeySearch.h"
 #include "data/access/LockRelease.h"
+#include "data/access/PositionKeeper.h"
 #include "data/access/ScopedTable.h"
 #include "data/access/SlotSelection.h"
 #include "data/access/Slots.h"
@@ -22,31 +24,6 @@ namespace drav::runs {
 namespace {
 
 // ---- Helpers ----------------------------------------------------------------
-
-// The controlling order and the current record, given back on every way
-// out: the numbering look-ups move the table of the board.
-class PositionKeeper {
-public:
-    explicit PositionKeeper(data::Table& t)
-        : m_table(t), m_order(t.orderNumber()), m_recno(t.recno()) {}
-    ~PositionKeeper() {
-        if (!m_table.isOpen()) return;
-        m_table.setOrder(m_order);
-        m_table.goTo(m_recno);
-    }
-    PositionKeeper(const PositionKeeper&) = delete;
-    PositionKeeper& operator=(const PositionKeeper&) = delete;
-
-private:
-    data::Table& m_table;
-    int m_order;
-    uint32_t m_recno;
-};
-
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-}
 
 int corseTag(const data::Table& t) {
     const int tag = t.findOrder("CORSE");
@@ -79,7 +56,7 @@ std::string runKey(Date date, int numero) {
 }
 
 int proNum(data::Table& t, Date date) {
-    PositionKeeper keep(t);
+    data::PositionKeeper keep(t);
     t.setOrder(corseTag(t));
     if (!t.seek(Value(date.dtos()))) return 1;
     // The last run of the day: the one before the first key of the next day.
@@ -92,7 +69,7 @@ int proNum(data::Table& t, Date date) {
 }
 
 bool dup(data::Table& t, int numero, Date date) {
-    PositionKeeper keep(t);
+    data::PositionKeeper keep(t);
     t.setOrder(corseTag(t));
     return t.seek(Value(runKey(date, numero)));
 }
@@ -170,7 +147,7 @@ bool adjustTickets(const Run& card, const std::optional<Run>& stored) {
 }  // namespace
 
 SaveOutcome saveRun(data::Table& t, const Run& card, std::optional<uint32_t> editing) {
-    if (data::isFull(folderOf(t.path()))) {
+    if (clients::diskFullFor(t)) {
         if (editing) t.goTo(*editing);
         return SaveOutcome::DiskFull;
     }
