@@ -8,21 +8,12 @@
 
 #include "data/access/ScopedTable.h"
 #include "tests/shell/DravRun.h"
+#include "tests/support/PdfText.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 
 namespace drav::clients::test {
 namespace {
-
-QString pdfText(const std::string& path, bool layout) {
-    QProcess p;
-    QStringList args{QString::fromStdString(path), "-"};
-    if (layout) args.prepend("-layout");
-    p.start("pdftotext", args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 using MoneyDrivenRun = CourierMoneyTest;
 
@@ -110,14 +101,14 @@ quit
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString() << "\n" << run.out.join('\n').toStdString();
 
     // The receipt: two copies, the amount line with its words in place.
-    const QString receipt = pdfText(m_dir.file("ricevuta.pdf"), false);
+    const QString receipt = drav::test::pdfText(m_dir.file("ricevuta.pdf"), false);
     EXPECT_EQ(receipt.count(QStringLiteral("di € 12,50 per servizi effettuati.")), 2)
         << receipt.toStdString();
     EXPECT_EQ(receipt.count("Io sottoscritto/a Mario Rossi ricevo dalla KOLT Software la somma"), 2)
         << receipt.toStdString();
     EXPECT_EQ(receipt.count(", 15/03/26"), 2) << receipt.toStdString();
 
-    const QString list = pdfText(m_dir.file("acconti.pdf"), true);
+    const QString list = drav::test::pdfText(m_dir.file("acconti.pdf"), true);
     for (const char* expected : {"STAMPA ACCONTI DI MARIO ROSSI", "IMPORTO", "01/03/26", "30,00",
                                  "primo del mese", "15/03/26", "12,50", "anticipo"})
         EXPECT_TRUE(list.contains(expected)) << expected << "\n" << list.toStdString();
@@ -125,7 +116,7 @@ quit
 
     // The statement of March: 8 tickets, 15,00 earned, 42,50 in advances,
     // 20,00 of cash taken twice over on the run held in both positions.
-    const QString statement = pdfText(m_dir.file("pagamenti.pdf"), true);
+    const QString statement = drav::test::pdfText(m_dir.file("pagamenti.pdf"), true);
     for (const char* expected :
          {"STAMPA PAGAMENTI DI MARIO ROSSI", "CONTANTI SPA", "02/03/26", "10/03/26"})
         EXPECT_TRUE(statement.contains(expected)) << expected << "\n" << statement.toStdString();

@@ -10,6 +10,7 @@
 #include "data/access/ScopedTable.h"
 #include "print/PreviewDriver.h"
 #include "print/TableRowSource.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/gui/ModalScript.h"
 #include "tests/support/gui/Screenshot.h"
 
@@ -48,13 +49,6 @@ void type(QWidget* form, int id, const char* text) {
 
 void press(QWidget* form, int id) {
     QTest::mouseClick(button(form, id), Qt::LeftButton);
-}
-
-QString pdfText(const std::string& file) {
-    QProcess p;
-    p.start("pdftotext", {QString::fromStdString(file), "-"});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // For every "di € 12,50" on the page: the gap between the euro sign and
@@ -159,7 +153,7 @@ TEST_F(MoneyScreens, AdvancesThroughTheirForms) {
     EXPECT_EQ(addedPages, 1);
     EXPECT_EQ(againPages, 1);
     for (const std::string& file : {added, again}) {
-        const QString text = pdfText(file);
+        const QString text = drav::test::pdfText(file, false);
         // The text extraction folds blanks; the gaps between the words
         // show the two blanks before the amount.
         EXPECT_EQ(text.count(QStringLiteral("di € 12,50 per servizi effettuati.")), 2)

@@ -7,18 +7,11 @@
 #include "clients/Courier.h"
 #include "data/access/ScopedTable.h"
 #include "tests/shell/DravRun.h"
+#include "tests/support/PdfText.h"
 
-#include <QProcess>
 
 namespace drav::clients::test {
 namespace {
-
-QString pdfText(const std::string& path) {
-    QProcess p;
-    p.start("pdftotext", {"-layout", QString::fromStdString(path), "-"});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 TEST(CouriersDrivenRun, AddRefusePrintDelete) {
     drav::test::TempDir data;
@@ -81,12 +74,12 @@ quit
 )");
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString() << "\n" << run.out.join('\n').toStdString();
 
-    const QString rated = pdfText(data.file("conrate.pdf"));
+    const QString rated = drav::test::pdfText(data.file("conrate.pdf"));
     EXPECT_TRUE(rated.contains("STAMPA SCHEDA PONY")) << rated.toStdString();
     EXPECT_TRUE(rated.contains("SIGLA: MRSS")) << rated.toStdString();
     EXPECT_TRUE(rated.contains("COSTO CORSA:")) << rated.toStdString();
     EXPECT_TRUE(rated.contains("1,50")) << rated.toStdString();
-    const QString plain = pdfText(data.file("senzarate.pdf"));
+    const QString plain = drav::test::pdfText(data.file("senzarate.pdf"));
     EXPECT_TRUE(plain.contains("SIGLA: MRS2")) << plain.toStdString();
     EXPECT_FALSE(plain.contains("COSTO CORSA")) << plain.toStdString();
 

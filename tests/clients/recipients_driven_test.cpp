@@ -7,18 +7,11 @@
 #include "clients/Recipient.h"
 #include "data/access/ScopedTable.h"
 #include "tests/shell/DravRun.h"
+#include "tests/support/PdfText.h"
 
-#include <QProcess>
 
 namespace drav::clients::test {
 namespace {
-
-QString pdfText(const std::string& path) {
-    QProcess p;
-    p.start("pdftotext", {"-layout", QString::fromStdString(path), "-"});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 TEST(RecipientsDrivenRun, AddRefuseEditSearchPrintDelete) {
     drav::test::TempDir data;
@@ -88,12 +81,12 @@ quit
 )");
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString() << "\n" << run.out.join('\n').toStdString();
 
-    const QString list = pdfText(data.file("lista.pdf"));
+    const QString list = drav::test::pdfText(data.file("lista.pdf"));
     EXPECT_TRUE(list.contains("STAMPA TABULATO DESTINATARI")) << list.toStdString();
     EXPECT_TRUE(list.contains("Studio Verdi")) << list.toStdString();
     EXPECT_TRUE(list.contains("20900")) << list.toStdString();
     EXPECT_FALSE(list.contains("Farmacia Neri")) << "only the recipients listed";
-    const QString card = pdfText(data.file("scheda.pdf"));
+    const QString card = drav::test::pdfText(data.file("scheda.pdf"));
     EXPECT_TRUE(card.contains("STAMPA SCHEDA DESTINATARIO")) << card.toStdString();
     EXPECT_TRUE(card.contains("IDENTIFICATIVO:")) << card.toStdString();
     EXPECT_TRUE(card.contains("Via Dante 5")) << card.toStdString();

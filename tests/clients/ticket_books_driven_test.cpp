@@ -9,18 +9,11 @@
 #include "clients/TicketBook.h"
 #include "data/access/ScopedTable.h"
 #include "tests/shell/DravRun.h"
+#include "tests/support/PdfText.h"
 
-#include <QProcess>
 
 namespace drav::clients::test {
 namespace {
-
-QString pdfText(const std::string& path) {
-    QProcess p;
-    p.start("pdftotext", {"-layout", QString::fromStdString(path), "-"});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 TEST(TicketBooksDrivenRun, SellEditFlipPrintDelete) {
     drav::test::TempDir data;
@@ -104,7 +97,7 @@ quit
 )");
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString() << "\n" << run.out.join('\n').toStdString();
 
-    const QString list = pdfText(data.file("abbonamenti.pdf"));
+    const QString list = drav::test::pdfText(data.file("abbonamenti.pdf"));
     EXPECT_TRUE(list.contains(QString::fromUtf8("STAMPA ABBONAMENTI DI CAFFÈ ROMA")))
         << list.toStdString();
     EXPECT_TRUE(list.contains("A001")) << list.toStdString();

@@ -8,18 +8,11 @@
 #include "data/access/Slots.h"
 #include "data/access/TableAccess.h"
 #include "tests/shell/DravRun.h"
+#include "tests/support/PdfText.h"
 
-#include <QProcess>
 
 namespace drav::invoicing::test {
 namespace {
-
-QString pdfText(const std::string& file) {
-    QProcess p;
-    p.start("pdftotext", {"-layout", QString::fromStdString(file), "-"});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 using DrivenRun = InvoicingTest;
 
@@ -64,7 +57,7 @@ quit
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString() << "\n" << run.out.join('\n').toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("Elaborazione in corso.")));
 
-    const QString text = pdfText(m_dir.file("contabilita.pdf"));
+    const QString text = drav::test::pdfText(m_dir.file("contabilita.pdf"));
     for (const char* expected : {"STAMPA CONTABILITA'", "TOTALE CORSE:", "IN CONTANTI:", "12,50",
                                  "IN ABBONAMENTO:", "3,60", "TOTALE IMPORTO:", "16,10",
                                  "PAGAMENTO PONY:", "5,00", "SALDO:", "11,10"})
@@ -162,7 +155,7 @@ quit
                             {.extra = {"--clock", "2026-04-30 09:00"}});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString() << "\n" << run.out.join('\n').toStdString();
 
-    const QString invoice = pdfText(m_dir.file("fattura.pdf"));
+    const QString invoice = drav::test::pdfText(m_dir.file("fattura.pdf"));
     EXPECT_EQ(invoice.count(QStringLiteral("FATTURA N. 2")), 3) << invoice.toStdString();
     EXPECT_EQ(invoice.count(QStringLiteral("TOTALE FATTURA")), 3);
     for (const char* expected : {"KOLT Software", "Bianchi", "Spese anticipate", "Rimessa diretta",
@@ -170,13 +163,13 @@ quit
         EXPECT_TRUE(invoice.contains(QString::fromUtf8(expected))) << expected;
     EXPECT_FALSE(invoice.contains(QStringLiteral("#")));
 
-    const QString list = pdfText(m_dir.file("tabulato.pdf"));
+    const QString list = drav::test::pdfText(m_dir.file("tabulato.pdf"));
     for (const char* expected : {"STAMPA TABULATO FATTURE", "Bianchi", "Rimessa diretta", "60,00"})
         EXPECT_TRUE(list.contains(QString::fromUtf8(expected))) << expected << list.toStdString();
     EXPECT_FALSE(list.contains(QStringLiteral("ROSSI"))) << "only the invoices listed";
 
     // Nothing bought or paid in cash: what was invoiced is to be taken back.
-    const QString summary = pdfText(m_dir.file("dafatturare.pdf"));
+    const QString summary = drav::test::pdfText(m_dir.file("dafatturare.pdf"));
     for (const char* expected : {"STAMPA TABULATO FATTURE", "ABBONAMENTI", "DA FATTURARE", "Rossi",
                                  "Bianchi", "25,00", "-25,00", "55,00", "-55,00"})
         EXPECT_TRUE(summary.contains(QString::fromUtf8(expected)))

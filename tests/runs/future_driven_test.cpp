@@ -9,18 +9,11 @@
 #include "data/access/ScopedTable.h"
 #include "data/access/TableAccess.h"
 #include "tests/shell/DravRun.h"
+#include "tests/support/PdfText.h"
 
-#include <QProcess>
 
 namespace drav::runs::test {
 namespace {
-
-QString pdfText(const std::string& file) {
-    QProcess p;
-    p.start("pdftotext", {"-layout", QString::fromStdString(file), "-"});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 const QStringList kClock = {"--clock", "2026-03-05 10:00"};  // a Thursday
 
@@ -145,7 +138,7 @@ quit
                                                   {.extra = kClock});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString() << "\n" << run.out.join('\n').toStdString();
 
-    const QString printed = pdfText(data.file("future.pdf"));
+    const QString printed = drav::test::pdfText(data.file("future.pdf"));
     EXPECT_TRUE(printed.contains("STAMPA TABULATO CORSE FUTURE")) << printed.toStdString();
     EXPECT_TRUE(printed.contains("Domani")) << printed.toStdString();
     EXPECT_FALSE(printed.contains("Passante")) << "only the runs listed";
@@ -179,7 +172,7 @@ quit
 )",
                               {.extra = kClock});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString() << "\n" << run.out.join('\n').toStdString();
-    const QString listed = pdfText(data.file("sospesi.pdf"));
+    const QString listed = drav::test::pdfText(data.file("sospesi.pdf"));
     EXPECT_TRUE(listed.contains("STAMPA TABULATO SOSPESI")) << listed.toStdString();
     EXPECT_TRUE(listed.contains("Rossi")) << listed.toStdString();
 

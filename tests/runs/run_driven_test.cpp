@@ -10,8 +10,8 @@
 #include "data/access/Slots.h"
 #include "data/access/TableAccess.h"
 #include "tests/shell/DravRun.h"
+#include "tests/support/PdfText.h"
 
-#include <QProcess>
 
 namespace drav::runs::test {
 namespace {
@@ -40,13 +40,6 @@ void prepareData(const std::string& folder) {
     addCourier("AB", 0);
     addCourier("CD", 2.00);
     data::closeAll();
-}
-
-QString pdfText(const std::string& file) {
-    QProcess p;
-    p.start("pdftotext", {"-layout", QString::fromStdString(file), "-"});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 TEST(DrivenRun, PhoneOrderAssignedDeliveredWithLampsOnTheClock) {
@@ -171,14 +164,14 @@ quit
                                                   {.extra = {"--clock", "2026-03-05 09:00"}});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString() << "\n" << run.out.join('\n').toStdString();
 
-    const QString fax = pdfText(data.file("fax.pdf"));
+    const QString fax = drav::test::pdfText(data.file("fax.pdf"));
     EXPECT_TRUE(fax.contains("effettuata la consegna")) << fax.toStdString();
     EXPECT_TRUE(fax.contains("AB12")) << fax.toStdString();
     EXPECT_TRUE(fax.contains("Bianchi Anna")) << fax.toStdString();
-    const QString card = pdfText(data.file("scheda.pdf"));
+    const QString card = drav::test::pdfText(data.file("scheda.pdf"));
     EXPECT_TRUE(card.contains("STAMPA SCHEDA CORSA")) << card.toStdString();
     EXPECT_TRUE(card.contains("12,50")) << card.toStdString();
-    const QString list = pdfText(data.file("lista.pdf"));
+    const QString list = drav::test::pdfText(data.file("lista.pdf"));
     EXPECT_TRUE(list.contains("STAMPA TABULATO CORSE")) << list.toStdString();
     EXPECT_TRUE(list.contains("Passante")) << list.toStdString();
     EXPECT_FALSE(list.contains("Rossi Mario")) << "only the runs listed";
