@@ -36,13 +36,7 @@ ui::TGet* clientLookup(ui::TDialog& form, int fieldId, int buttonId, std::string
          .change = changed,
          .readOnly = true});
     field->lDelete = true;
-    auto pick = [field, &form, buttonId] { ui::dbCombo(*field, ui::item(form, buttonId)); };
-    new ui::TBtnBmp(buttonId, QStringLiteral("DBCOMBO"), pick, form);
-    field->bKeyDown = [pick](int key, Qt::KeyboardModifiers) {
-        if (key != Qt::Key_F4 && key != Qt::Key_F12) return false;
-        pick();
-        return true;
-    };
+    ui::pickList(*field, buttonId, form);
     return field;
 }
 

@@ -66,20 +66,10 @@ PeopleControls bindPeople(ui::TDialog& form, Run& c, const Run& stored, const Pe
                           bool ticketsRequired) {
     auto changed = [&form] { form.lModify = true; };
     auto filled = [](const std::string& s) { return !isBlank(s); };
-    auto pickKeys = [](ui::TGet* field, std::function<void()> pick) {
-        field->bKeyDown = [pick = std::move(pick)](int key, Qt::KeyboardModifiers) {
-            if (key != Qt::Key_F4 && key != Qt::Key_F12) return false;
-            pick();
-            return true;
-        };
-    };
 
     auto* requester = new ui::TGet(id.requester, ui::bindVar(c.cliente), form, {.readOnly = true});
-    auto* requesterList = new ui::TBtnBmp(id.requesterList, QStringLiteral("DBCOMBO"), {}, form);
+    ui::pickList(*requester, id.requesterList, form);
     requester->lDelete = true;
-    auto pickRequester = [requester, requesterList] { ui::dbCombo(*requester, requesterList); };
-    requesterList->bAction = pickRequester;
-    pickKeys(requester, pickRequester);
     requester->bChange = [&c, &form, requester] {
         requester->assign();
         form.lModify = true;
@@ -106,10 +96,7 @@ PeopleControls bindPeople(ui::TDialog& form, Run& c, const Run& stored, const Pe
         c.teldest = telDest(c.destinat);
         for (int n : {ids.inddest, ids.citdest, ids.teldest}) ui::item(form, n)->refresh();
     };
-    auto* recipientList = new ui::TBtnBmp(id.recipientList, QStringLiteral("DBCOMBO"), {}, form);
-    auto pickRecipient = [recipient, recipientList] { ui::dbCombo(*recipient, recipientList); };
-    recipientList->bAction = pickRecipient;
-    pickKeys(recipient, pickRecipient);
+    ui::pickList(*recipient, id.recipientList, form);
     new ui::TGet(id.inddest, ui::bindVar(c.inddest), form, {.change = changed});
     new ui::TGet(id.citdest, ui::bindVar(c.citdest), form, {.change = changed});
     new ui::TGet(id.teldest, ui::bindVar(c.teldest), form, {.change = changed});
@@ -259,14 +246,7 @@ void ricerca(data::Table& t) {
                   }});
     ui::TGet* requester = new ui::TGet(103, ui::bindVar(in.cliente), form);
     requester->lDelete = true;
-    ui::TBtnBmp* requesterList = new ui::TBtnBmp(104, QStringLiteral("DBCOMBO"), {}, form);
-    auto pick = [requester, requesterList] { ui::dbCombo(*requester, requesterList); };
-    requesterList->bAction = pick;
-    requester->bKeyDown = [pick](int key, Qt::KeyboardModifiers) {
-        if (key != Qt::Key_F4 && key != Qt::Key_F12) return false;
-        pick();
-        return true;
-    };
+    ui::pickList(*requester, 104, form);
     new ui::TGet(105, ui::bindVar(in.mittente), form);
     new ui::TGet(106, ui::bindVar(in.destinat), form);
     const ui::SearchChoice choice = ui::activateSearch(form, t);
@@ -305,9 +285,8 @@ void screen() {
     const int buoni = t.needField("BUONI");
     ui::ListScreen list(
         QStringLiteral("FUTURE"), t,
-        {{QStringLiteral("DATA"),
-          ui::dateField(t, "DATA"),
-          55, ui::Justify::Left, ui::kDatePicture},
+        {{QStringLiteral("DATA"), ui::dateField(t, "DATA"), 55, ui::Justify::Left,
+          ui::kDatePicture},
          {QStringLiteral("ORA"), ui::field(t, "ORA"), 38, ui::Justify::Left, ui::kTimePicture},
          {QStringLiteral("MITTENTE"), ui::field(t, "MITTENTE"), 175},
          {QStringLiteral("INDIRIZZO"), ui::field(t, "INDMITT"), 150},

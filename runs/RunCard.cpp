@@ -74,7 +74,6 @@ int runCard(Run& c, const Run& stored, bool adding, bool reopened) {
 
     // The requester: filled only from the client list; emptied by Delete.
     ui::TGet* requester = nullptr;
-    ui::TBtnBmp* requesterList = nullptr;
     auto requesterChanged = [&] {
         requester->assign();
         form.lModify = true;
@@ -89,13 +88,7 @@ int runCard(Run& c, const Run& stored, bool adding, bool reopened) {
                               .change = requesterChanged,
                               .readOnly = true});
     requester->lDelete = true;
-    auto pickRequester = [&] { ui::dbCombo(*requester, requesterList); };
-    requester->bKeyDown = [&](int key, Qt::KeyboardModifiers) {
-        if (key != Qt::Key_F4 && key != Qt::Key_F12) return false;
-        pickRequester();
-        return true;
-    };
-    requesterList = new ui::TBtnBmp(105, QStringLiteral("DBCOMBO"), pickRequester, form);
+    ui::pickList(*requester, 105, form);
 
     new ui::TGet(106, ui::bindVar(c.mittente), form,
                  {.valid = [&] { return filled(c.mittente); }, .change = changed});
@@ -107,7 +100,6 @@ int runCard(Run& c, const Run& stored, bool adding, bool reopened) {
     // The recipient: typed freely or picked; his filed address follows
     // every keystroke.
     ui::TGet* recipient = nullptr;
-    ui::TBtnBmp* recipientList = nullptr;
     auto recipientChanged = [&] {
         recipient->assign();
         form.lModify = true;
@@ -117,13 +109,7 @@ int runCard(Run& c, const Run& stored, bool adding, bool reopened) {
         for (int id : {111, 112, 113}) ui::item(form, id)->refresh();
     };
     recipient = new ui::TGet(109, ui::bindVar(c.destinat), form, {.change = recipientChanged});
-    auto pickRecipient = [&] { ui::dbCombo(*recipient, recipientList); };
-    recipient->bKeyDown = [&](int key, Qt::KeyboardModifiers) {
-        if (key != Qt::Key_F4 && key != Qt::Key_F12) return false;
-        pickRecipient();
-        return true;
-    };
-    recipientList = new ui::TBtnBmp(110, QStringLiteral("DBCOMBO"), pickRecipient, form);
+    ui::pickList(*recipient, 110, form);
     new ui::TGet(111, ui::bindVar(c.inddest), form, {.change = changed});
     new ui::TGet(112, ui::bindVar(c.citdest), form, {.change = changed});
     new ui::TGet(113, ui::bindVar(c.teldest), form, {.change = changed});

@@ -34,17 +34,9 @@ SearchResult ricerca(data::Table& t) {
                  {.mask = "99:99", .valid = [&] {
                       return isBlank(in.ora) || trimBoth(in.ora) == ":" || isTime(in.ora);
                   }});
-    ui::TGet* requester = nullptr;
-    ui::TBtnBmp* requesterList = nullptr;
-    requester = new ui::TGet(104, ui::bindVar(in.cliente), form);
+    ui::TGet* requester = new ui::TGet(104, ui::bindVar(in.cliente), form);
     requester->lDelete = true;
-    auto pick = [&] { ui::dbCombo(*requester, requesterList); };
-    requester->bKeyDown = [&](int key, Qt::KeyboardModifiers) {
-        if (key != Qt::Key_F4 && key != Qt::Key_F12) return false;
-        pick();
-        return true;
-    };
-    requesterList = new ui::TBtnBmp(105, QStringLiteral("DBCOMBO"), pick, form);
+    ui::pickList(*requester, 105, form);
     new ui::TGet(106, ui::bindVar(in.mittente), form);
     new ui::TGet(107, ui::bindVar(in.destinat), form);
     QStringList couriers;

@@ -44,14 +44,7 @@ void ricerca(data::Table& t) {
                   }});
     ui::TGet* requester = new ui::TGet(104, ui::bindVar(in.cliente), form);
     requester->lDelete = true;
-    ui::TBtnBmp* requesterList = new ui::TBtnBmp(105, QStringLiteral("DBCOMBO"), {}, form);
-    auto pick = [requester, requesterList] { ui::dbCombo(*requester, requesterList); };
-    requesterList->bAction = pick;
-    requester->bKeyDown = [pick](int key, Qt::KeyboardModifiers) {
-        if (key != Qt::Key_F4 && key != Qt::Key_F12) return false;
-        pick();
-        return true;
-    };
+    ui::pickList(*requester, 105, form);
     QStringList couriers;
     for (const std::string& sigla : aPony()) couriers << QString::fromLatin1(trimRight(sigla));
     new ui::TComboBox(106, ui::bindVar(in.pony), couriers, form, {.style = 3});
@@ -93,16 +86,15 @@ void screen(bool fromBoard) {
     data::Table& t = *corse;
     listSuspended(t);
     if (t.eof() && !fromBoard) return;
-    const int numero = t.needField("NUMERO"),
-              buoni = t.needField("BUONI"), sospeso = t.needField("SOSPESO");
+    const int numero = t.needField("NUMERO"), buoni = t.needField("BUONI"),
+              sospeso = t.needField("SOSPESO");
     auto bitmaps = std::make_shared<std::pair<int, int>>(0, 0);  // SELECT, NOSELECT
     ui::ListScreen list(
         QStringLiteral("SOSPESI"), t,
         {{QStringLiteral("N."), [&t, numero] { return Value(zstr(t.number(numero)) + " "); }, 32,
           ui::Justify::Right},
-         {QStringLiteral("DATA"),
-          ui::dateField(t, "DATA"),
-          55, ui::Justify::Left, ui::kDatePicture},
+         {QStringLiteral("DATA"), ui::dateField(t, "DATA"), 55, ui::Justify::Left,
+          ui::kDatePicture},
          {QStringLiteral("ORA"), ui::field(t, "ORA"), 38, ui::Justify::Left, ui::kTimePicture},
          {QStringLiteral("RICHIEDENTE"), ui::field(t, "CLIENTE"), 200},
          {QStringLiteral("BN"), [&t, buoni] { return Value(zstr(t.number(buoni)) + " "); }, 25,

@@ -9,6 +9,7 @@
 #include "data/access/TagOrder.h"
 #include "data/cdx/IndexTag.h"
 #include "ui/FormTemplate.h"
+#include "ui/TBtnBmp.h"
 #include "ui/TDialog.h"
 #include "ui/TGet.h"
 #include "ui/TWBrowse.h"
@@ -86,6 +87,18 @@ struct ButtonOff {
 }  // namespace
 
 // ---- dbCombo ---------------------------------------------------------------
+
+TBtnBmp* pickList(TGet& field, int buttonId, TContainer& form) {
+    auto* button = new TBtnBmp(buttonId, QStringLiteral("DBCOMBO"), {}, form);
+    auto pick = [&field, button] { dbCombo(field, button); };
+    button->bAction = pick;
+    field.bKeyDown = [pick](int key, Qt::KeyboardModifiers) {
+        if (key != Qt::Key_F4 && key != Qt::Key_F12) return false;
+        pick();
+        return true;
+    };
+    return button;
+}
 
 bool dbCombo(TGet& field, TControl* button, DbComboArgs args) {
     QLineEdit* edit = field.edit();

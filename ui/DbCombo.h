@@ -45,4 +45,12 @@ struct DbComboArgs {
 // a row was picked.
 bool dbCombo(TGet& field, TControl* button, DbComboArgs args = {});
 
+class TBtnBmp;
+class TContainer;
+
+// The pick list of a look-up field: a "DBCOMBO" button with the id, made
+// now (so it follows the field in the form's order), and F4 or F12 on the
+// field, both opening dbCombo. The button.
+TBtnBmp* pickList(TGet& field, int buttonId, TContainer& form);
+
 }  // namespace drav::ui
